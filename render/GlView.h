@@ -1,0 +1,65 @@
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "PlaneTexCoords.h"
+
+class GlSurface;
+class QOpenGLContext;
+
+// The OpenGL drawing surface and camera of the main window: sets up the state and the
+// perspective projection, opens and closes every frame, draws the axes and the look-at
+// marker, and holds the texture the shape is drawn with. Its context is current only
+// inside Resize, a frame (BeginFrame .. EndFrame) and LoadTexture.
+class GlView {
+public:
+    GlView() = default;
+    GlView(const GlView&) = delete;
+    GlView& operator=(const GlView&) = delete;
+
+    // Takes the surface (created here if it is not yet) and makes a context for it;
+    // sets the camera defaults. Leaves no context current.
+    void Bind(GlSurface* surface);
+    // Stored only; reaches OpenGL at the next Resize.
+    void SetClearColor(float red, float green, float blue);
+    void Resize(int width, int height);
+    void BeginFrame();
+    void DrawAxes();
+    void DrawLookAtMarker();
+    void EndFrame();
+    void ToggleWireframe();
+    void SetTranslation(double x, double y, double z);
+    void SetTextureScale(double extent);
+    void DrawTexturedTriangle(unsigned int texture,
+                              double x0, double y0, double z0,
+                              double x1, double y1, double z1,
+                              double x2, double y2, double z2,
+                              const PlaneTexCoords& coords);
+    // Decodes fileName into a new mipmapped texture in slot; size gets the image's
+    // width and height, or (0, 0) when no texture was made.
+    void LoadTexture(unsigned int& slot, std::pair<int, int>& size, std::string fileName);
+    // 1 when the texture was built, 0 when not. Called by LoadTexture only.
+    int UploadTexture(unsigned int& slot, std::string fileName);
+
+    float clearColor[3] = {0.0f, 0.0f, 0.0f};
+    bool wireframe = false;
+    double textureScale = 1.0;
+    int textureWidth = 0;
+    int textureHeight = 0;
+    GlSurface* deviceContext = nullptr;
+    QOpenGLContext* renderContext = nullptr;
+    double distance = 400.0;
+    double translateX = 0.0;
+    double translateY = 0.0;
+    double translateZ = 0.0;
+    double rotateX = 1.0;
+    double rotateY = -1.0;
+    double rotateZ = 0.0;
+    unsigned int textureName = 0;
+    bool lookAt = false;
+
+private:
+    bool MakeCurrent();
+    void DoneCurrent();
+};

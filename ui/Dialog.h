@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDialog>
+#include <string>
+
+class DialogTemplate;
+
+// A dialog window built from one of the templates kept in res/ (caption, size in dialog
+// units, style, controls with their ids). Dialog units are converted to pixels from the
+// dialog font the way the templates expect: a quarter of the average character width
+// across, an eighth of the character height down.
+class Dialog : public QDialog {
+public:
+    explicit Dialog(int templateId, QWidget* parent = nullptr);
+
+    // Runs the dialog modally: OnInitDialog first, then until it is closed (OK, Cancel,
+    // Enter, Escape, the close box). The result is QDialog's.
+    int RunModal();
+    // Creates the window without showing it and runs OnInitDialog.
+    void CreateModeless();
+    void ShowWindow();
+
+    void SetWindowText(const std::string& text);
+    void SetControlText(int id, const std::string& text);
+    QWidget* Control(int id) const;
+
+    // Dialog units to pixels, from this dialog's font.
+    QRect MapDialogRect(int x, int y, int width, int height) const;
+
+    // The application's main window, which owns the progress windows and message boxes.
+    static void SetMainWindow(QWidget* window);
+    static QWidget* MainWindow();
+
+    const int templateId;
+
+protected:
+    virtual bool OnInitDialog();
+    void keyPressEvent(QKeyEvent* event) override;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+// The small set of desktop services that the readers, the view and the windows share.
+// The header is free of Qt so that code outside ui/ compiles without it.
+class WindowServices {
+public:
+    // Modal message box with the text as given, one OK button and no caption of ours.
+    // Returns once the user has dismissed it. Owned by the main window when there is one.
+    static void MessageBox(const std::string& text);
+
+    // Ends the process at once with status 255; nothing after it runs.
+    [[noreturn]] static void EndProcess();
+
+    // Handles every event that is waiting, for every window, then returns; never waits.
+    static void PumpMessages();
+};
