@@ -38,4 +38,7 @@ public:
     int texCoordCount = 0;
     PlaneTexCoords* texCoords = nullptr;
     double textureExtent = 1.0;
+
+private:
+    void ReleasePlanes();
 };

@@ -1,0 +1,3 @@
+#include "FileError.h"
+
+FileError::FileError(const std::string& what) : std::runtime_error(what) {}

@@ -1,0 +1,64 @@
+#include "ShapeAllocator.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include "WindowServices.h"
+
+std::int64_t ShapeAllocator::budget = 0;
+
+void* ShapeAllocator::Allocate(std::int64_t count, std::size_t elementSize, std::size_t headerBytes) {
+    constexpr std::size_t limit = std::numeric_limits<std::size_t>::max();
+    if (count < 0)
+        Fail();
+    const auto elements = static_cast<std::size_t>(count);
+    if (elementSize != 0 && elements > (limit - headerBytes) / elementSize)
+        Fail();
+    const std::size_t bytes = headerBytes + elements * elementSize;
+    if (!Fits(bytes))
+        Fail();
+    void* block = std::calloc(bytes == 0 ? 1 : bytes, 1);
+    if (block == nullptr)
+        Fail();
+    return block;
+}
+
+void ShapeAllocator::Release(void* block) {
+    std::free(block);
+}
+
+void ShapeAllocator::Fail() {
+    WindowServices::MessageBox("Low memory!");
+    WindowServices::EndProcess();
+}
+
+// The available memory is read again only once the blocks handed out since the last
+// look add up to what was available then, so small blocks cost no system call.
+bool ShapeAllocator::Fits(std::size_t bytes) {
+    if (bytes > static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max()))
+        return false;
+    const auto wanted = static_cast<std::int64_t>(bytes);
+    if (wanted > budget)
+        budget = AvailableBytes();
+    if (wanted > budget)
+        return false;
+    budget -= wanted;
+    return true;
+}
+
+// MemAvailable of /proc/meminfo; without it, no limit of our own.
+std::int64_t ShapeAllocator::AvailableBytes() {
+    std::FILE* file = std::fopen("/proc/meminfo", "re");
+    if (file == nullptr)
+        return std::numeric_limits<std::int64_t>::max();
+    long long kilobytes = -1;
+    char line[256];
+    while (kilobytes < 0 && std::fgets(line, sizeof line, file) != nullptr)
+        if (std::sscanf(line, "MemAvailable: %lld kB", &kilobytes) != 1)
+            kilobytes = -1;
+    std::fclose(file);
+    if (kilobytes < 0)
+        return std::numeric_limits<std::int64_t>::max();
+    return kilobytes * 1024;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Every allocation of the shape readers goes through here. A block that cannot be had
+// (a negative count, a byte count that overflows, more than the machine has available,
+// or a refusal of the allocator) shows "Low memory!" and ends the process: on Linux a
+// block far beyond the machine's memory can be granted and the process killed later.
+class ShapeAllocator {
+public:
+    // A zero-filled block of headerBytes followed by count elements of elementSize.
+    static void* Allocate(std::int64_t count, std::size_t elementSize, std::size_t headerBytes = 0);
+    static void Release(void* block);
+
+    template <class T>
+    static T* AllocateArray(std::int64_t count) {
+        return static_cast<T*>(Allocate(count, sizeof(T)));
+    }
+
+private:
+    [[noreturn]] static void Fail();
+    static bool Fits(std::size_t bytes);
+    static std::int64_t AvailableBytes();
+
+    // Bytes that may still be handed out before MemAvailable is looked at again.
+    static std::int64_t budget;
+};
