@@ -1,14 +1,15 @@
 #pragma once
 
 #include <QDialog>
+#include <map>
 #include <string>
 
-class DialogTemplate;
+struct DialogControl;
 
 // A dialog window built from one of the templates kept in res/ (caption, size in dialog
 // units, style, controls with their ids). Dialog units are converted to pixels from the
-// dialog font the way the templates expect: a quarter of the average character width
-// across, an eighth of the character height down.
+// dialog font: a quarter of the average character width across, an eighth of the
+// character height down.
 class Dialog : public QDialog {
 public:
     explicit Dialog(int templateId, QWidget* parent = nullptr);
@@ -16,12 +17,13 @@ public:
     // Runs the dialog modally: OnInitDialog first, then until it is closed (OK, Cancel,
     // Enter, Escape, the close box). The result is QDialog's.
     int RunModal();
-    // Creates the window without showing it and runs OnInitDialog.
+    // Runs OnInitDialog for a window that is shown later with ShowWindow.
     void CreateModeless();
     void ShowWindow();
 
     void SetWindowText(const std::string& text);
     void SetControlText(int id, const std::string& text);
+    // The control with that id, or null.
     QWidget* Control(int id) const;
 
     // Dialog units to pixels, from this dialog's font.
@@ -35,5 +37,12 @@ public:
 
 protected:
     virtual bool OnInitDialog();
+    // Enter closes the dialog as OK when no push button takes it; Escape as Cancel.
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void ApplyStyle(unsigned style, unsigned exStyle);
+    QWidget* MakeControl(const DialogControl& control);
+
+    std::map<int, QWidget*> controls;
 };

@@ -16,9 +16,10 @@ public:
     ProgDlg(const ProgDlg&) = delete;
     ProgDlg& operator=(const ProgDlg&) = delete;
 
-    // Makes the window from template 129, owned by the main window, placed at the
-    // top-left corner of the main window's client area; hidden until Show.
+    // Makes the window from template 129, owned by the main window and placed at the
+    // top-left corner of its client area; hidden until Show.
     void Create();
+    // Shows and activates the window.
     void Show();
 
     void SetRange(int minimum, int maximum);
@@ -27,7 +28,7 @@ public:
     // Advances by the step; past the maximum the bar starts over from the minimum.
     void StepIt();
     void SetWindowText(const std::string& text);
-    // Handles every waiting event of every window, then returns.
+    // Handles every waiting event of every window, then returns; never waits.
     void PumpMessages();
 
     int GetPos() const;
@@ -35,4 +36,7 @@ public:
 
     std::unique_ptr<Dialog> window;
     QProgressBar* progressBar = nullptr;
+
+private:
+    int step = 10;
 };

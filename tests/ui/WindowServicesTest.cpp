@@ -1,0 +1,32 @@
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+#include "ModalCloser.h"
+#include "WindowServices.h"
+
+TEST(MessageBox, ShowsTheExactTextWithOneOkButtonAndNoCaption) {
+    const std::string text = "File <b>a&b</b>.fsd is not FST file!\n";
+    ModalCloser closer;
+    WindowServices::MessageBox(text);
+    ASSERT_EQ(closer.texts.size(), 1u);
+    EXPECT_EQ(closer.texts[0], text);
+    EXPECT_EQ(closer.titles[0], "");
+    EXPECT_EQ(closer.buttonCounts[0], 1);
+}
+
+TEST(MessagePump, HandlesWaitingEventsAndReturnsWithoutWaiting) {
+    bool handled = false;
+    QMetaObject::invokeMethod(qApp, [&] { handled = true; }, Qt::QueuedConnection);
+    WindowServices::PumpMessages();
+    EXPECT_TRUE(handled);
+
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 100; ++i)
+        WindowServices::PumpMessages();
+    EXPECT_LT(clock.elapsed(), 1000);
+}
+
+TEST(EndProcessDeathTest, EndsAtOnceWithStatus255) {
+    EXPECT_EXIT(WindowServices::EndProcess(), testing::ExitedWithCode(255), "");
+}
