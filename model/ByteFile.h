@@ -19,4 +19,5 @@ public:
 
 private:
     int descriptor = -1;
+    std::string name;  // for the error text
 };

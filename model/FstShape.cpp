@@ -1,5 +1,8 @@
 #include "FstShape.h"
 
+#include <cstdio>
+
+#include "ProgDlg.h"
 #include "ShapeAllocator.h"
 
 FstShape::~FstShape() {
@@ -36,4 +39,19 @@ void FstShape::ReleasePlanes() {
             Plane::Release(planes[j]);
     ShapeAllocator::Release(planes);
     planes = nullptr;
+}
+
+// The progress window of a counting reader: shown, range 0 .. 100, position 0, step 1.
+void FstShape::ShowProgress(ProgDlg& progress) {
+    progress.Create();
+    progress.Show();
+    progress.SetRange(0, 100);
+    progress.SetPos(0);
+    progress.SetStep(1);
+}
+
+std::string FstShape::FormatCount(const char* format, int count) {
+    char text[128];
+    std::snprintf(text, sizeof text, format, count);
+    return text;
 }

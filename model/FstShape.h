@@ -5,7 +5,9 @@
 #include "Plane.h"
 #include "PlaneTexCoords.h"
 
+class FstTokenReader;
 class GlView;
+class ProgDlg;
 
 // The shape on show: points, planes that index them, and per-plane texture coordinates.
 class FstShape {
@@ -41,4 +43,9 @@ public:
 
 private:
     void ReleasePlanes();
+    void ReadPoints(FstTokenReader& reader, ProgDlg& progress);
+    void ReadPlanes(FstTokenReader& reader, ProgDlg& progress);
+    static void ReadTexCoordLine(const std::string& line, double numbers[6]);
+    static void ShowProgress(ProgDlg& progress);
+    static std::string FormatCount(const char* format, int count);
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "ByteFile.h"
@@ -13,13 +14,15 @@ public:
 
     FstTokenReader();
 
-    // 1 when the file opened (its first chunk is then pending), 0 when not.
+    // 1 when the file opened (its first chunk is then pending), 0 when not. A file error
+    // while the first chunk is read leaves nothing pending.
     int Open(const std::string& path);
     int ReadInt();
     double ReadDouble();
     std::string ReadLine();
 
-    // Bytes read and not yet consumed; their start is the current token.
+    // Bytes read from the file; those from offset start on are not yet consumed, and
+    // their start is the current token. Consumed bytes are dropped at the next refill.
     std::string pending;
     char separators[4];
     char buffer[chunkSize];
@@ -27,4 +30,11 @@ public:
 private:
     void Advance();
     void Refill();
+    void SkipSeparators();
+    bool IsSeparator(char c) const;
+    const char* First() const;
+    const char* Last() const;
+
+    std::size_t start = 0;
+    bool atEnd = false;  // read() has reported the end of the file
 };

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "ByteFile.h"
 
 // Text-mode line reader: each line without its LF or CR LF end.
 class LineFile {
@@ -18,5 +21,13 @@ public:
     void Close();
 
 private:
-    // implementation's own buffering fields
+    static constexpr int bufferSize = 65536;
+
+    bool Fill();  // false at the end of the file
+
+    ByteFile file;
+    std::unique_ptr<char[]> buffer;
+    int begin = 0;  // unread bytes of buffer: begin .. end
+    int end = 0;
+    bool atEnd = false;
 };

@@ -1,0 +1,67 @@
+#include <cmath>
+#include <memory>
+
+#include "FstShape.h"
+#include "LineFile.h"
+#include "NumberParser.h"
+#include "ProgDlg.h"
+#include "ShapeAllocator.h"
+#include "WindowServices.h"
+
+int FstShape::ReadTexCoords(std::string path, int width, int height, std::string& imageName) {
+    LineFile file;
+    if (!file.Open(path))
+        return 2;
+    imageName = file.ReadLine();
+    if (width < 0)
+        return 1;
+    const std::string countLine = file.ReadLine();
+    const int count = NumberParser::ParseInt(countLine.data(), countLine.data() + countLine.size());
+    if (count != planeCount) {
+        WindowServices::MessageBox("Texture file does not match fsd file!");
+        return 0;
+    }
+    ProgDlg progress;
+    ShowProgress(progress);
+    progress.SetWindowText(FormatCount("Loading texture information (%i points)", count));
+    const double step = count * 0.01;
+    double threshold = step;
+    // Built aside and put into the shape once complete, so a repaint during the pass
+    // draws with the previous coordinates.
+    std::unique_ptr<PlaneTexCoords[], void (*)(void*)> coords(
+        ShapeAllocator::AllocateArray<PlaneTexCoords>(count), ShapeAllocator::Release);
+    double maximum = 0.0;
+    for (int i = 0; i < count; ++i) {
+        double n[6];
+        ReadTexCoordLine(file.ReadLine(), n);
+        coords[i] = {n[0] / width, -(n[1] / height), n[2] / width,
+                     -(n[3] / height), n[4] / width, -(n[5] / height)};
+        for (double s : {coords[i].s1, coords[i].s2, coords[i].s3})
+            if (s > maximum)
+                maximum = s;
+        if (static_cast<double>(i) > threshold) {
+            progress.StepIt();
+            threshold += step;
+            progress.PumpMessages();
+        }
+    }
+    file.Close();
+    ShapeAllocator::Release(texCoords);
+    texCoords = coords.release();
+    texCoordCount = count;
+    textureExtent = std::pow(2.0, std::ceil(std::log(maximum)));
+    return 1;
+}
+
+// Number 1 from the start of the line; each later one from the next space after the
+// space the previous one was taken from. Numbers that no space precedes are 0.
+void FstShape::ReadTexCoordLine(const std::string& line, double numbers[6]) {
+    const char* last = line.data() + line.size();
+    numbers[0] = NumberParser::ParseDouble(line.data(), last, "eE");
+    std::size_t from = 0;
+    for (int k = 1; k < 6; ++k) {
+        const std::size_t space = from == std::string::npos ? from : line.find(' ', from);
+        numbers[k] = space == std::string::npos ? 0.0 : NumberParser::ParseDouble(line.data() + space, last, "eE");
+        from = space == std::string::npos ? space : space + 1;
+    }
+}

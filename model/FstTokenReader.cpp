@@ -1,0 +1,94 @@
+#include "FstTokenReader.h"
+
+#include <cstring>
+
+#include "FileError.h"
+#include "NumberParser.h"
+
+FstTokenReader::FstTokenReader() : separators{' ', '\n', '\r', '\0'}, buffer{} {}
+
+int FstTokenReader::Open(const std::string& path) {
+    if (!OpenFile(path))
+        return 0;
+    pending.clear();
+    start = 0;
+    atEnd = false;
+    try {
+        Refill();
+    } catch (const FileError&) {
+        // The first chunk counts as empty; the next refill reads again.
+    }
+    return 1;
+}
+
+int FstTokenReader::ReadInt() {
+    const int value = NumberParser::ParseInt(First(), Last());
+    Advance();
+    return value;
+}
+
+double FstTokenReader::ReadDouble() {
+    const double value = NumberParser::ParseDouble(First(), Last(), "eEdD");
+    Advance();
+    return value;
+}
+
+std::string FstTokenReader::ReadLine() {
+    SkipSeparators();
+    std::string line;
+    const std::size_t end = pending.find_first_of("\r\n", start);
+    if (end != std::string::npos) {
+        line.assign(pending, start, end - start);
+        start = end + 1;
+    }
+    if (pending.size() - start < refillThreshold)
+        Refill();
+    return line;
+}
+
+// Drops the current token, but only once a separator after it has been read: a token
+// that runs to the end of what is pending stays.
+void FstTokenReader::Advance() {
+    SkipSeparators();
+    const char* first = First();
+    const char* last = Last();
+    const char* p = first;
+    while (p != last && !IsSeparator(*p))
+        ++p;
+    if (p != last)
+        start += static_cast<std::size_t>(p - first);
+    if (pending.size() - start < refillThreshold)
+        Refill();
+}
+
+// Appends the next chunk up to its first 0 byte, if it has one.
+void FstTokenReader::Refill() {
+    if (atEnd)
+        return;
+    const int got = Read(buffer, chunkSize);
+    if (got == 0) {
+        atEnd = true;
+        return;
+    }
+    const void* zero = std::memchr(buffer, '\0', static_cast<std::size_t>(got));
+    pending.erase(0, start);
+    start = 0;
+    pending.append(buffer, zero != nullptr ? static_cast<const char*>(zero) - buffer : got);
+}
+
+void FstTokenReader::SkipSeparators() {
+    while (start < pending.size() && IsSeparator(pending[start]))
+        ++start;
+}
+
+bool FstTokenReader::IsSeparator(char c) const {
+    return c == separators[0] || c == separators[1] || c == separators[2];
+}
+
+const char* FstTokenReader::First() const {
+    return pending.data() + start;
+}
+
+const char* FstTokenReader::Last() const {
+    return pending.data() + pending.size();
+}
