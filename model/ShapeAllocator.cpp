@@ -7,6 +7,7 @@
 #include "WindowServices.h"
 
 std::int64_t ShapeAllocator::budget = 0;
+int ShapeAllocator::allocationsSinceLook = 0;
 
 void* ShapeAllocator::Allocate(std::int64_t count, std::size_t elementSize, std::size_t headerBytes) {
     constexpr std::size_t limit = std::numeric_limits<std::size_t>::max();
@@ -33,14 +34,18 @@ void ShapeAllocator::Fail() {
     WindowServices::EndProcess();
 }
 
-// The available memory is read again only once the blocks handed out since the last
-// look add up to what was available then, so small blocks cost no system call.
+// The available memory is read again once the blocks handed out since the last look add
+// up to what was available then, or after lookInterval blocks, so that most blocks cost
+// no system call.
 bool ShapeAllocator::Fits(std::size_t bytes) {
     if (bytes > static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max()))
         return false;
     const auto wanted = static_cast<std::int64_t>(bytes);
-    if (wanted > budget)
-        budget = AvailableBytes();
+    ++allocationsSinceLook;
+    if (wanted > budget || allocationsSinceLook >= lookInterval) {
+        budget = AvailableBytes() - reserveBytes;
+        allocationsSinceLook = 0;
+    }
     if (wanted > budget)
         return false;
     budget -= wanted;

@@ -23,6 +23,13 @@ private:
     static bool Fits(std::size_t bytes);
     static std::int64_t AvailableBytes();
 
+    // Kept free for the rest of the system.
+    static constexpr std::int64_t reserveBytes = 64 << 20;
+    // Small blocks cost more than they ask for; the available memory is looked at again
+    // after this many of them.
+    static constexpr int lookInterval = 65536;
+
     // Bytes that may still be handed out before MemAvailable is looked at again.
     static std::int64_t budget;
+    static int allocationsSinceLook;
 };

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "NumberParser.h"
+
+namespace {
+
+int Int(const std::string& text) {
+    return NumberParser::ParseInt(text.data(), text.data() + text.size());
+}
+
+double Real(const std::string& text, const char* letters = "eEdD") {
+    return NumberParser::ParseDouble(text.data(), text.data() + text.size(), letters);
+}
+
+struct IntRow {
+    const char* text;
+    int value;
+};
+
+class ParseIntTest : public testing::TestWithParam<IntRow> {};
+
+TEST_P(ParseIntTest, ReadsTheLongestIntegerPrefix) {
+    EXPECT_EQ(Int(GetParam().text), GetParam().value) << '"' << GetParam().text << '"';
+}
+
+constexpr int intMax = std::numeric_limits<int>::max();
+constexpr int intMin = std::numeric_limits<int>::min();
+
+INSTANTIATE_TEST_SUITE_P(Rows, ParseIntTest, testing::Values(
+    IntRow{"42", 42}, IntRow{"12abc", 12}, IntRow{"1.5", 1}, IntRow{"007", 7},
+    IntRow{"  -7", -7}, IntRow{"+5", 5}, IntRow{" \t\n\v\f\r3", 3},
+    IntRow{"", 0}, IntRow{"abc", 0}, IntRow{"-", 0}, IntRow{"+-5", 0}, IntRow{"- 5", 0},
+    IntRow{"2147483647", intMax}, IntRow{"-2147483648", intMin},
+    IntRow{"2147483648", intMax}, IntRow{"99999999999999999999999", intMax},
+    IntRow{"-99999999999", intMin}));
+
+struct RealRow {
+    const char* text;
+    double value;
+};
+
+class ParseDoubleTest : public testing::TestWithParam<RealRow> {};
+
+TEST_P(ParseDoubleTest, ReadsTheLongestDecimalPrefix) {
+    const double got = Real(GetParam().text);
+    EXPECT_EQ(got, GetParam().value) << '"' << GetParam().text << '"';
+    EXPECT_EQ(std::signbit(got), std::signbit(GetParam().value)) << '"' << GetParam().text << '"';
+}
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(Rows, ParseDoubleTest, testing::Values(
+    RealRow{"1.5", 1.5}, RealRow{"-2.25e2", -225.0}, RealRow{"1E-2", 0.01},
+    RealRow{"1d3", 1000.0}, RealRow{"2.5D-1", 0.25}, RealRow{"4d+1", 40.0},
+    RealRow{"+.5", 0.5}, RealRow{"5.", 5.0}, RealRow{"  \t-3", -3.0}, RealRow{"-0", -0.0},
+    RealRow{"1,5", 1.0}, RealRow{"1.5x", 1.5}, RealRow{"1e", 1.0}, RealRow{"1e+", 1.0},
+    RealRow{"1dx", 1.0}, RealRow{".", 0.0}, RealRow{"-.", 0.0}, RealRow{"e5", 0.0},
+    RealRow{"", 0.0}, RealRow{"inf", 0.0}, RealRow{"nan", 0.0}, RealRow{"0x10", 0.0},
+    RealRow{"1e400", inf}, RealRow{"-1d400", -inf}, RealRow{"1e-400", 0.0},
+    RealRow{"-0.0000001e-400", -0.0}, RealRow{"0.000000000000000001e330", inf}));
+
+TEST(ParseDoubleTest, TakesOnlyTheGivenExponentLetters) {
+    EXPECT_EQ(Real("1d3", "eE"), 1.0);
+    EXPECT_EQ(Real("1e3", "eE"), 1000.0);
+}
+
+TEST(ParseDoubleTest, ReadsLongMantissasExactly) {
+    EXPECT_EQ(Real("1" + std::string(400, '0')), inf);
+    EXPECT_EQ(Real("0." + std::string(400, '0') + "1"), 0.0);
+    EXPECT_EQ(Real("0.1000000000000000055511151231257827021181583404541015625"), 0.1);
+}
+
+TEST(ParseDoubleTest, StopsAtTheEndOfTheRange) {
+    const std::string text = "12345";
+    EXPECT_EQ(NumberParser::ParseDouble(text.data(), text.data() + 3, "eE"), 123.0);
+    EXPECT_EQ(NumberParser::ParseInt(text.data(), text.data() + 2), 12);
+}
+
+}  // namespace

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "FileError.h"
+#include "FstShape.h"
+#include "ScratchDir.h"
+#include "WindowWatcher.h"
+
+namespace {
+
+// A .tx file naming image.png, with the count and plane lines given.
+std::string Tx(const std::string& count, const std::vector<std::string>& lines) {
+    std::string text = "image.png\n" + count + "\n";
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+std::array<double, 6> Record(const PlaneTexCoords& c) {
+    return {c.s1, c.t1, c.s2, c.t2, c.s3, c.t3};
+}
+
+// Only the plane count is compared by the reader; no planes are needed.
+struct TxFixture : testing::Test {
+    int Read(const std::string& bytes, int width, int height, int planes) {
+        shape.planeCount = planes;
+        return shape.ReadTexCoords(dir.Write("model.tx", bytes), width, height, imageName);
+    }
+
+    ScratchDir dir;
+    WindowWatcher watcher;
+    FstShape shape;
+    std::string imageName = "before";
+};
+
+using ReadTexCoordsTest = TxFixture;
+
+TEST_F(ReadTexCoordsTest, MissingFileChangesNothing) {
+    EXPECT_EQ(shape.ReadTexCoords(dir.Path("missing.tx"), -1, -1, imageName), 2);
+    EXPECT_EQ(shape.ReadTexCoords(dir.Path("missing.tx"), 4, 4, imageName), 2);
+    EXPECT_EQ(imageName, "before");
+    EXPECT_EQ(shape.texCoords, nullptr);
+    EXPECT_EQ(shape.textureExtent, 1.0);
+}
+
+TEST_F(ReadTexCoordsTest, NamePassReadsTheFirstLineOnly) {
+    const struct {
+        std::string bytes;
+        std::string name;
+    } rows[] = {{"  my image.jpg \r\n3\n", "  my image.jpg "}, {"", ""}, {"pic.png", "pic.png"},
+                {"\nrest\n", ""}, {"a\rb\n", "a\rb"}};
+    for (const auto& row : rows) {
+        EXPECT_EQ(Read(row.bytes, -1, -1, 7), 1);
+        EXPECT_EQ(imageName, row.name);
+    }
+    EXPECT_TRUE(watcher.messages.empty());
+    EXPECT_EQ(shape.texCoordCount, 0);
+    EXPECT_EQ(shape.textureExtent, 1.0);
+}
+
+TEST_F(ReadTexCoordsTest, CountMismatchKeepsTheTextureData) {
+    ASSERT_EQ(Read(Tx("1", {"1 0 2 0 3 0"}), 1, 1, 1), 1);
+    const PlaneTexCoords* coords = shape.texCoords;
+    EXPECT_EQ(Read(Tx("2", {"9 9 9 9 9 9", "9 9 9 9 9 9"}), 1, 1, 1), 0);
+    EXPECT_EQ(watcher.messages, std::vector<std::string>{"Texture file does not match fsd file!"});
+    EXPECT_EQ(shape.texCoords, coords);
+    EXPECT_EQ(shape.texCoordCount, 1);
+    EXPECT_EQ(shape.textureExtent, 4.0);
+    EXPECT_TRUE(watcher.samples.empty());  // no progress window for a mismatch
+}
+
+TEST_F(ReadTexCoordsTest, CountLineReadsItsIntegerPrefix) {
+    EXPECT_EQ(Read(Tx("  12abc", std::vector<std::string>(12, "1 1 1 1 1 1")), 1, 1, 12), 1);
+    EXPECT_EQ(shape.texCoordCount, 12);
+    EXPECT_TRUE(watcher.messages.empty());
+}
+
+TEST_F(ReadTexCoordsTest, PixelPositionsOfA256Image) {
+    ASSERT_EQ(Read(Tx("2", {"0 0 256 0 256 256", "0 0 256 0 256 256"}), 256, 256, 2), 1);
+    ASSERT_EQ(shape.texCoordCount, 2);
+    const std::array<double, 6> expected{0, -0.0, 1, -0.0, 1, -1};
+    EXPECT_EQ(Record(shape.texCoords[1]), expected);
+    EXPECT_TRUE(std::signbit(shape.texCoords[1].t1));
+    EXPECT_EQ(shape.textureExtent, 1.0);
+}
+
+TEST_F(ReadTexCoordsTest, MissingPlaneLinesReadAsEmpty) {
+    ASSERT_EQ(Read("image.png\n3\n2 4 6 8 10 12\n", 2, 4, 3), 1);
+    EXPECT_EQ(Record(shape.texCoords[0]), (std::array<double, 6>{1, -1, 3, -2, 5, -3}));
+    EXPECT_EQ(Record(shape.texCoords[2]), (std::array<double, 6>{}));
+}
+
+TEST_F(ReadTexCoordsTest, ZeroImageSizeGivesInfinitiesAndNan) {
+    ASSERT_EQ(Read(Tx("1", {"1 0 2 2 0 0"}), 0, 0, 1), 1);
+    const PlaneTexCoords& c = shape.texCoords[0];
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(c.s1, inf);
+    EXPECT_TRUE(std::isnan(c.t1));
+    EXPECT_EQ(c.s2, inf);
+    EXPECT_EQ(c.t2, -inf);
+    EXPECT_TRUE(std::isnan(c.s3));
+    EXPECT_TRUE(std::isnan(c.t3));
+    EXPECT_EQ(shape.textureExtent, inf);
+}
+
+TEST_F(ReadTexCoordsTest, NoPlanesGiveAnEmptyArrayAndExtentZero) {
+    ASSERT_EQ(Read(Tx("2", {"1 1 1 1 1 1", "1 1 1 1 1 1"}), 1, 1, 2), 1);
+    EXPECT_EQ(Read(Tx("0", {}), 1, 1, 0), 1);
+    EXPECT_EQ(shape.texCoordCount, 0);
+    EXPECT_EQ(shape.textureExtent, 0.0);
+}
+
+TEST_F(ReadTexCoordsTest, ProgressCaptionAndSteps) {
+    ASSERT_EQ(Read(Tx("300", std::vector<std::string>(300, "1 2 3 4 5 6")), 8, 8, 300), 1);
+    ASSERT_EQ(watcher.samples.size(), 99u);
+    EXPECT_EQ(watcher.samples.front().caption, "Loading texture information (300 points)");
+    EXPECT_EQ(watcher.samples.front().position, 1);
+    EXPECT_EQ(watcher.samples.back().position, 99);
+    watcher.samples.clear();
+    ASSERT_EQ(Read(Tx("3", std::vector<std::string>(3, "1 2 3 4 5 6")), 8, 8, 3), 1);
+    EXPECT_EQ(watcher.samples, (std::vector<WindowWatcher::Sample>{
+                                   {"Loading texture information (3 points)", 1},
+                                   {"Loading texture information (3 points)", 2}}));
+}
+
+// Other windows run during the pass; they must see the previous array with its count.
+TEST_F(ReadTexCoordsTest, RepaintDuringThePassSeesTheCompleteOldArray) {
+    std::vector<std::pair<const PlaneTexCoords*, int>> seen;
+    watcher.onLook = [&] { seen.emplace_back(shape.texCoords, shape.texCoordCount); };
+    ASSERT_EQ(Read(Tx("300", std::vector<std::string>(300, "1 2 3 4 5 6")), 8, 8, 300), 1);
+    for (const auto& [coords, count] : seen)
+        EXPECT_TRUE(coords == nullptr && count == 0);
+    const PlaneTexCoords* first = shape.texCoords;
+    seen.clear();
+    ASSERT_EQ(Read(Tx("200", std::vector<std::string>(200, "1 2 3 4 5 6")), 8, 8, 200), 1);
+    ASSERT_FALSE(seen.empty());
+    for (const auto& [coords, count] : seen)
+        EXPECT_TRUE(coords == first && count == 300);
+    EXPECT_EQ(shape.texCoordCount, 200);
+}
+
+TEST_F(ReadTexCoordsTest, ReadErrorReachesTheCaller) {
+    EXPECT_THROW(shape.ReadTexCoords(dir.root.string(), -1, -1, imageName), FileError);
+    EXPECT_EQ(imageName, "before");
+}
+
+struct LineRow {
+    const char* name;
+    const char* line;
+    std::array<double, 6> numbers;
+};
+
+class PlaneLineTest : public TxFixture, public testing::WithParamInterface<LineRow> {};
+
+// With a 1 x 1 image the record holds the line's numbers, every second one negated.
+TEST_P(PlaneLineTest, NumbersTakenAfterEachSpace) {
+    ASSERT_EQ(Read(Tx("1", {GetParam().line}), 1, 1, 1), 1);
+    const std::array<double, 6>& n = GetParam().numbers;
+    EXPECT_EQ(Record(shape.texCoords[0]), (std::array<double, 6>{n[0], -n[1], n[2], -n[3], n[4], -n[5]}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PlaneLineTest, testing::Values(
+    LineRow{"SingleSpaces", "1 2 3 4 5 6", {1, 2, 3, 4, 5, 6}},
+    LineRow{"TwoSpacesBeforeNumber2", "1  2 3 4 5 6", {1, 2, 2, 3, 4, 5}},
+    LineRow{"TwoSpacesBeforeNumber3", "1 2  3 4 5 6", {1, 2, 3, 3, 4, 5}},
+    LineRow{"TwoSpacesBeforeNumber4", "1 2 3  4 5 6", {1, 2, 3, 4, 4, 5}},
+    LineRow{"TwoSpacesBeforeNumber5", "1 2 3 4  5 6", {1, 2, 3, 4, 5, 5}},
+    LineRow{"TwoSpacesBeforeNumber6", "1 2 3 4 5  6", {1, 2, 3, 4, 5, 6}},
+    LineRow{"LeadingSpace", " 1 2 3 4 5 6", {1, 1, 2, 3, 4, 5}},
+    LineRow{"MoreThanSixNumbers", "1 2 3 4 5 6 7 8", {1, 2, 3, 4, 5, 6}},
+    LineRow{"FewerThanSixNumbers", "1 2 3", {1, 2, 3, 0, 0, 0}},
+    LineRow{"EmptyLine", "", {0, 0, 0, 0, 0, 0}},
+    LineRow{"TabIsNoSeparator", "1\t2 3 4 5 6", {1, 3, 4, 5, 6, 0}},
+    LineRow{"RealsWithoutDExponent", "0.5 -1e1 2.5E0 3d1 +4 .5", {0.5, -10, 2.5, 3, 4, 0.5}}),
+    [](const testing::TestParamInfo<LineRow>& info) { return std::string(info.param.name); });
+
+struct ExtentRow {
+    double maximum;
+    double extent;
+};
+
+class TextureExtentTest : public TxFixture, public testing::WithParamInterface<ExtentRow> {};
+
+TEST_P(TextureExtentTest, PowerOfTwoFromTheNaturalLogarithm) {
+    const std::string largest = std::to_string(GetParam().maximum);
+    ASSERT_EQ(Read(Tx("2", {"0 5 " + largest + " 0 0 0", "0 -9 0 0 0 9"}), 1, 1, 2), 1);
+    EXPECT_EQ(shape.textureExtent, GetParam().extent) << "largest s " << largest;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TextureExtentTest, testing::Values(
+    ExtentRow{0.3, 0.5}, ExtentRow{0.5, 1}, ExtentRow{1, 1}, ExtentRow{2, 2}, ExtentRow{2.5, 2},
+    ExtentRow{3, 4}, ExtentRow{5, 4}, ExtentRow{7.5, 8}, ExtentRow{16, 8}, ExtentRow{21, 16},
+    ExtentRow{0, 0}, ExtentRow{-3, 0}));
+
+}  // namespace
