@@ -1,0 +1,18 @@
+#include "AboutDlg.h"
+
+namespace {
+constexpr int aboutTemplate = 100;
+constexpr int buildLineId = 1001;
+}  // namespace
+
+AboutDlg::AboutDlg(QWidget* parent) : Dialog(aboutTemplate, parent) {}
+
+std::string AboutDlg::BuildLine() {
+    return std::string("Build: ") + __TIME__ + ", " + __DATE__;
+}
+
+bool AboutDlg::OnInitDialog() {
+    Dialog::OnInitDialog();
+    SetControlText(buildLineId, BuildLine());
+    return true;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "Dialog.h"
+
+// The About box (template 100): the icon, the version, the build line and the keys.
+class AboutDlg : public Dialog {
+public:
+    explicit AboutDlg(QWidget* parent = nullptr);
+
+    // "Build: " with the time and the date at which the program was built.
+    static std::string BuildLine();
+
+protected:
+    bool OnInitDialog() override;
+};

@@ -1,0 +1,8 @@
+#pragma once
+
+// The application: runs the main window modally; the program ends when it closes.
+class ViewerApp {
+public:
+    // Needs the QApplication made first. Returns the process's exit status.
+    int Run(int argc, char** argv);
+};

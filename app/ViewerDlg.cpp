@@ -1,0 +1,139 @@
+#include "ViewerDlg.h"
+
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "GlSurface.h"
+#include "Resources.h"
+#include "WindowServices.h"
+
+namespace {
+
+constexpr int viewerTemplate = 102;
+constexpr int appIcon = 128;
+
+std::vector<std::string> LocalFiles(const QMimeData* data) {
+    std::vector<std::string> paths;
+    if (data != nullptr)
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile())
+                paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    return paths;
+}
+
+unsigned KeyState(const QMouseEvent& event) {
+    unsigned state = 0;
+    if (event.buttons() & Qt::LeftButton)
+        state |= ViewerDlg::MK_LBUTTON;
+    if (event.buttons() & Qt::RightButton)
+        state |= ViewerDlg::MK_RBUTTON;
+    if (event.modifiers() & Qt::ShiftModifier)
+        state |= ViewerDlg::MK_SHIFT;
+    return state;
+}
+
+}  // namespace
+
+ViewerDlg::ViewerDlg(std::vector<std::string> arguments)
+    : Dialog(viewerTemplate), arguments(std::move(arguments)), surface(new GlSurface) {
+    icon = Resources::LoadIcon(appIcon);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // The container owns the surface. Keys stay with the dialog: the surface takes no focus.
+    QWidget* container = QWidget::createWindowContainer(surface, this);
+    container->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(container);
+}
+
+bool ViewerDlg::OnInitDialog() {
+    Dialog::OnInitDialog();
+    setWindowIcon(icon);
+    // From here on the surface's events, dropped files among them, reach the handlers.
+    surface->installEventFilter(this);
+    view.Bind(surface);
+    const QSize client = rect().size() * surface->devicePixelRatio();
+    view.SetClearColor(0.5f, 0.5f, 0.5f);
+    view.Resize(client.width(), client.height());
+    if (arguments.size() < 2) {
+        WindowServices::MessageBox("Usage: Vantiro filename.fsd");
+        return false;
+    }
+    pendingFiles.push_back(arguments[1]);
+    LoadPendingFiles();
+    return true;
+}
+
+void ViewerDlg::OnPaint() {
+    view.BeginFrame();
+    view.DrawAxes();
+    // While a load runs the shape's arrays are being replaced: it is drawn again after.
+    if (!loading)
+        shape.Draw(view, displayFlags);
+    view.DrawLookAtMarker();
+    view.EndFrame();
+}
+
+void ViewerDlg::OnSize(int width, int height) {
+    view.Resize(width, height);
+    RequestRepaint();
+}
+
+void ViewerDlg::RequestRepaint() {
+    surface->requestUpdate();
+}
+
+GlSurface* ViewerDlg::Surface() const {
+    return surface;
+}
+
+bool ViewerDlg::Loading() const {
+    return loading;
+}
+
+bool ViewerDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != surface)
+        return Dialog::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Expose:
+    case QEvent::UpdateRequest:
+        if (surface->isExposed())
+            OnPaint();
+        return false;
+    case QEvent::Resize: {
+        const QSize size = surface->size() * surface->devicePixelRatio();
+        OnSize(size.width(), size.height());
+        return false;
+    }
+    case QEvent::MouseMove: {
+        const auto* move = static_cast<QMouseEvent*>(event);
+        const QPoint at = move->position().toPoint();
+        OnMouseMove(KeyState(*move), at.x(), at.y());
+        return true;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        drag->setAccepted(!LocalFiles(drag->mimeData()).empty());
+        if (drag->isAccepted())
+            drag->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const std::vector<std::string> paths = LocalFiles(drop->mimeData());
+        drop->acceptProposedAction();
+        // Loaded once the drag has ended, so the program the files came from is not
+        // held up by the loads and their messages.
+        QMetaObject::invokeMethod(
+            this, [this, paths] { OnDropFiles(paths); }, Qt::QueuedConnection);
+        return true;
+    }
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QIcon>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "Dialog.h"
+#include "FstShape.h"
+#include "GlView.h"
+
+class GlSurface;
+class QContextMenuEvent;
+
+// The main window (template 102). Its whole client area is the OpenGL surface of the view,
+// which shows the loaded shape with the axes. It owns the one view and the one shape of
+// the program. The surface's events are turned into the On... handlers below, which take
+// plain values so that they can be called directly too.
+class ViewerDlg : public Dialog {
+public:
+    // Bits of the key state that OnMouseMove takes.
+    static constexpr unsigned MK_LBUTTON = 0x0001;
+    static constexpr unsigned MK_RBUTTON = 0x0002;
+    static constexpr unsigned MK_SHIFT = 0x0004;
+    // Longest path a drop hands on; a longer one is cut to this length.
+    static constexpr std::size_t maxDropPath = 1023;
+
+    // arguments: the command line, the program's name first; the first one after it is
+    // the model loaded at start-up.
+    explicit ViewerDlg(std::vector<std::string> arguments = {});
+
+    // Loads the model path names: its .fsd and .tx files and the texture image, centres
+    // the view on the shape and puts the shape's counts into the caption.
+    void LoadModel(std::string path);
+
+    void OnPaint();
+    // The new client size in device pixels.
+    void OnSize(int width, int height);
+    // keyState: MK_LBUTTON, MK_RBUTTON and MK_SHIFT; x and y in client pixels.
+    void OnMouseMove(unsigned keyState, int x, int y);
+    // A key press: key is a Qt key code; repeats and presses with Alt change nothing.
+    void OnKeyDown(int key, bool autoRepeat, bool alt);
+    // Loads the files one after the other, in order. Files dropped while a load runs are
+    // kept and loaded when it has ended.
+    void OnDropFiles(const std::vector<std::string>& paths);
+    // Opens the About box modally.
+    void OnAbout();
+
+    GlSurface* Surface() const;
+    // True while a model is being loaded.
+    bool Loading() const;
+
+    int lastMouseX = -1;
+    int lastMouseY = -1;
+    int displayFlags = 4;
+    QIcon icon;
+    GlView view;
+    FstShape shape;
+
+protected:
+    bool OnInitDialog() override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void LoadPendingFiles();
+    void RequestRepaint();
+    std::string TexturePath(const std::string& imageName, const std::string& modelPath) const;
+
+    std::vector<std::string> arguments;
+    GlSurface* surface;
+    bool loading = false;
+    std::deque<std::string> pendingFiles;
+};

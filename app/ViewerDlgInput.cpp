@@ -1,0 +1,130 @@
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+
+#include "AboutDlg.h"
+#include "FileError.h"
+#include "Resources.h"
+#include "ViewerDlg.h"
+
+namespace {
+constexpr int aboutString = 101;
+}  // namespace
+
+void ViewerDlg::OnMouseMove(unsigned keyState, int x, int y) {
+    const double f = (keyState & MK_SHIFT) ? 20.0 : 1.0;
+    if (keyState & MK_LBUTTON) {
+        if (lastMouseX == -1) {
+            lastMouseX = x;
+            lastMouseY = y;
+            return;
+        }
+        const double dx = static_cast<double>(x - lastMouseX);
+        const double dy = static_cast<double>(y - lastMouseY);
+        const double k = 1.0 / f;
+        if (view.lookAt) {
+            view.translateZ += dy * k;
+            view.translateX += dx * k;
+        } else {
+            view.rotateX += dy * k;
+            view.rotateY += dx * k;
+        }
+        OnPaint();
+        lastMouseX = x;
+        lastMouseY = y;
+    } else if (keyState & MK_RBUTTON) {
+        if (lastMouseY == -1) {
+            lastMouseY = y;
+            return;
+        }
+        const double dy = static_cast<double>(y - lastMouseY);
+        if (view.lookAt)
+            view.translateY = view.translateY - dy / f;
+        else
+            view.distance = view.distance + dy / f;
+        OnPaint();
+        lastMouseY = y;
+    } else {
+        lastMouseX = -1;
+        lastMouseY = -1;
+    }
+}
+
+void ViewerDlg::OnKeyDown(int key, bool autoRepeat, bool alt) {
+    if (autoRepeat || alt)
+        return;
+    switch (key) {
+    case Qt::Key_F2:
+        displayFlags ^= 2;
+        break;
+    case Qt::Key_F3:
+        displayFlags ^= 1;
+        break;
+    case Qt::Key_F4:
+        displayFlags ^= 4;
+        break;
+    case Qt::Key_F5:
+        view.ToggleWireframe();
+        break;
+    case Qt::Key_F7:
+        view.lookAt = !view.lookAt;
+        break;
+    default:
+        return;
+    }
+    RequestRepaint();
+}
+
+void ViewerDlg::keyPressEvent(QKeyEvent* event) {
+    const bool alt = event->modifiers() & Qt::AltModifier;
+    if (event->key() == Qt::Key_F1 && !alt && !event->isAutoRepeat()) {
+        OnAbout();
+        return;
+    }
+    // The Menu key brings a context menu event of its own; Shift+F10 asks for the same.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(0, 0), mapToGlobal(QPoint(0, 0)));
+        contextMenuEvent(&menu);
+        return;
+    }
+    OnKeyDown(event->key(), event->isAutoRepeat(), alt);
+    Dialog::keyPressEvent(event);
+}
+
+// Asked for from the keyboard, the menu holds the one item that opens the About box.
+// A right-button press is the zoom drag and never opens it.
+void ViewerDlg::contextMenuEvent(QContextMenuEvent* event) {
+    const std::string text = Resources::LoadString(aboutString);
+    if (event->reason() != QContextMenuEvent::Keyboard || text.empty())
+        return;
+    QMenu menu(this);
+    const QAction* about = menu.addAction(QString::fromStdString(text));
+    if (menu.exec(mapToGlobal(QPoint(0, 0))) == about)
+        OnAbout();
+}
+
+void ViewerDlg::OnAbout() {
+    AboutDlg about(this);
+    about.RunModal();
+}
+
+void ViewerDlg::OnDropFiles(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths)
+        pendingFiles.push_back(path.substr(0, maxDropPath));
+    // A load that runs already takes these files when it has ended: loads never nest.
+    if (!loading)
+        LoadPendingFiles();
+}
+
+// A file error of one file ends its load only; the next file is still loaded.
+void ViewerDlg::LoadPendingFiles() {
+    while (!pendingFiles.empty()) {
+        const std::string path = pendingFiles.front();
+        pendingFiles.pop_front();
+        try {
+            LoadModel(path);
+        } catch (const FileError&) {
+        }
+    }
+    RequestRepaint();
+}
