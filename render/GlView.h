@@ -60,6 +60,12 @@ public:
     bool lookAt = false;
 
 private:
+    // Makes renderContext current on deviceContext; false (and none current) when it
+    // cannot be, which is always the case for an unbound view.
     bool MakeCurrent();
     void DoneCurrent();
+
+    // Between a BeginFrame that made the context current and its EndFrame; the drawing
+    // operations draw nothing outside a frame.
+    bool inFrame = false;
 };

@@ -1,0 +1,166 @@
+#include "GlView.h"
+
+#include <QOpenGLContext>
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include "GlSurface.h"
+
+void GlView::Bind(GlSurface* surface) {
+    deviceContext = surface;
+    if (surface != nullptr) {
+        if (surface->handle() == nullptr)
+            surface->create();
+        // The surface owns the context, so both go together.
+        auto* context = new QOpenGLContext(surface);
+        context->setFormat(surface->requestedFormat());
+        if (context->create())
+            renderContext = context;
+        else
+            delete context;
+    }
+    translateX = translateY = translateZ = 0.0;
+    distance = 400.0;
+    rotateX = 1.0;
+    rotateY = -1.0;
+    rotateZ = 0.0;
+    DoneCurrent();
+}
+
+void GlView::SetClearColor(float red, float green, float blue) {
+    clearColor[0] = red;
+    clearColor[1] = green;
+    clearColor[2] = blue;
+}
+
+// Sets the whole persistent state: blending stays on and the model-view matrix stays the
+// current matrix for every frame after.
+void GlView::Resize(int width, int height) {
+    if (!MakeCurrent())
+        return;
+    glShadeModel(GL_SMOOTH);
+    glClearColor(clearColor[0], clearColor[1], clearColor[2], 0.0f);
+    glClearDepth(1.0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_BLEND);
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    const double h = height == 0 ? 1.0 : static_cast<double>(height);
+    gluPerspective(60.0, width / h, 1.0, 5000.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    DoneCurrent();
+}
+
+// A model point is moved by the translation, turned about z, y and x, then pushed
+// distance units away from the eye.
+void GlView::BeginFrame() {
+    if (!MakeCurrent())
+        return;
+    inFrame = true;
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    glTranslated(0.0, 0.0, -distance);
+    glRotated(rotateX, 1.0, 0.0, 0.0);
+    glRotated(rotateY, 0.0, 1.0, 0.0);
+    glRotated(rotateZ, 0.0, 0.0, 1.0);
+    glTranslated(translateX, translateY, translateZ);
+    glPolygonMode(GL_FRONT_AND_BACK, wireframe ? GL_LINE : GL_FILL);
+}
+
+void GlView::EndFrame() {
+    if (!inFrame)
+        return;
+    inFrame = false;
+    // A window that is not exposed (minimised, unmapped) has nothing to show.
+    if (deviceContext->isExposed())
+        renderContext->swapBuffers(deviceContext);
+    DoneCurrent();
+}
+
+void GlView::DrawAxes() {
+    if (!inFrame)
+        return;
+    glBegin(GL_LINES);
+    glColor3f(1.0f, 0.0f, 0.0f);
+    glVertex3f(0.0f, 0.0f, 0.0f);
+    glVertex3f(256.0f, 0.0f, 0.0f);
+    glColor3f(0.0f, 1.0f, 0.0f);
+    glVertex3f(0.0f, 0.0f, 0.0f);
+    glVertex3f(0.0f, 256.0f, 0.0f);
+    glColor3f(0.0f, 0.0f, 1.0f);
+    glVertex3f(0.0f, 0.0f, 0.0f);
+    glVertex3f(0.0f, 0.0f, 256.0f);
+    glEnd();
+}
+
+// A half-transparent blue line sphere at the orbit centre: the translation of the frame
+// is undone, so the marker stays put when the model moves.
+void GlView::DrawLookAtMarker() {
+    if (!lookAt || !inFrame)
+        return;
+    glPushMatrix();
+    glTranslated(-translateX, -translateY, -translateZ);
+    GLUquadric* quadric = gluNewQuadric();
+    glColor4f(0.0f, 0.0f, 1.0f, 0.5f);
+    gluQuadricDrawStyle(quadric, GLU_LINE);
+    gluSphere(quadric, 5.0, 20, 20);
+    gluDeleteQuadric(quadric);
+    glPopMatrix();
+}
+
+void GlView::ToggleWireframe() {
+    wireframe = !wireframe;
+}
+
+void GlView::SetTranslation(double x, double y, double z) {
+    translateX = x;
+    translateY = y;
+    translateZ = z;
+}
+
+void GlView::SetTextureScale(double extent) {
+    textureScale = 1.0 / extent;
+}
+
+// One triangle with its own enable, bind and disable, so nothing drawn after it is
+// textured. White under the default modulation shows the texture's own colours.
+void GlView::DrawTexturedTriangle(unsigned int texture,
+                                  double x0, double y0, double z0,
+                                  double x1, double y1, double z1,
+                                  double x2, double y2, double z2,
+                                  const PlaneTexCoords& coords) {
+    if (!inFrame)
+        return;
+    const double k = textureScale;
+    glColor4d(1.0, 1.0, 1.0, 1.0);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBegin(GL_TRIANGLES);
+    glTexCoord2d(coords.s1 * k, coords.t1 * k);
+    glVertex3d(x0, y0, z0);
+    glTexCoord2d(coords.s2 * k, coords.t2 * k);
+    glVertex3d(x1, y1, z1);
+    glTexCoord2d(coords.s3 * k, coords.t3 * k);
+    glVertex3d(x2, y2, z2);
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+}
+
+bool GlView::MakeCurrent() {
+    if (renderContext == nullptr)
+        return false;
+    if (renderContext->makeCurrent(deviceContext))
+        return true;
+    renderContext->doneCurrent();
+    return false;
+}
+
+void GlView::DoneCurrent() {
+    if (renderContext != nullptr)
+        renderContext->doneCurrent();
+}

@@ -1,0 +1,59 @@
+#include "TextureImage.h"
+
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <cstring>
+
+namespace {
+
+// ARGB32 words lie in memory as blue, green, red, alpha only on such machines.
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN);
+
+// More than 8 bits in a channel: 16 bits per channel, 10-bit or floating-point colour.
+bool IsDeep(const QImage& image) {
+    const QPixelFormat pixel = image.pixelFormat();
+    if (pixel.colorModel() == QPixelFormat::Grayscale)
+        return pixel.brightnessSize() > 8;
+    return pixel.colorModel() == QPixelFormat::RGB && pixel.redSize() > 8;
+}
+
+// A colour table whose every entry i is the opaque grey of level i: the indices are
+// the grey levels themselves.
+bool IsGreyRamp(const QList<QRgb>& table) {
+    for (qsizetype i = 0; i < table.size(); ++i)
+        if (table[i] != qRgb(int(i), int(i), int(i)))
+            return false;
+    return true;
+}
+
+// Grey stays 8-bit; a colour table is applied; colour comes at 24 bits, or 32 with alpha.
+// 1-bit and deep images are kept as they are, for the upload to refuse.
+QImage ToUploadLayout(const QImage& image) {
+    if (image.depth() == 1 || IsDeep(image) || image.format() == QImage::Format_Grayscale8)
+        return image;
+    if (image.format() == QImage::Format_Indexed8 && IsGreyRamp(image.colorTable()))
+        return image;
+    if (image.hasAlphaChannel())
+        return image.convertToFormat(QImage::Format_ARGB32);
+    return image.convertToFormat(QImage::Format_BGR888);
+}
+
+}  // namespace
+
+bool TextureImage::Load(const std::string& fileName) {
+    // The reader refuses images beyond Qt's allocation limit before decoding them.
+    QImageReader reader(QFile::decodeName(QByteArray::fromStdString(fileName)));
+    const QImage decoded = reader.read();
+    if (decoded.isNull())
+        return false;
+    const QImage image = ToUploadLayout(decoded);
+    width = image.width();
+    height = image.height();
+    bitsPerPixel = image.depth();
+    const std::size_t rowBytes = (static_cast<std::size_t>(width) * bitsPerPixel + 7) / 8;
+    pixels.resize(rowBytes * height);
+    for (int row = 0; row < height; ++row)
+        std::memcpy(pixels.data() + row * rowBytes, image.constScanLine(height - 1 - row), rowBytes);
+    return true;
+}
