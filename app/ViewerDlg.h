@@ -66,7 +66,7 @@ protected:
 private:
     void LoadPendingFiles();
     void RequestRepaint();
-    std::string TexturePath(const std::string& imageName, const std::string& modelPath) const;
+    std::string TexturePath(const std::string& imageName, const std::string& baseName) const;
 
     std::vector<std::string> arguments;
     GlSurface* surface;

@@ -27,7 +27,7 @@ void ViewerDlg::LoadModel(std::string path) {
     std::string imageName;
     if (shape.ReadTexCoords(baseName + ".tx", -1, -1, imageName) == 1) {
         std::pair<int, int> size(0, 0);
-        view.LoadTexture(view.textureName, size, TexturePath(imageName, path));
+        view.LoadTexture(view.textureName, size, TexturePath(imageName, baseName));
         shape.ReadTexCoords(baseName + ".tx", size.first, size.second, imageName);
         view.SetTextureScale(shape.GetTextureExtent());
     }
@@ -49,13 +49,13 @@ void ViewerDlg::LoadModel(std::string path) {
 // A relative image name is taken relative to the current directory; when no such file is
 // there but one is in the shape file's folder, that one.
 std::string ViewerDlg::TexturePath(const std::string& imageName,
-                                   const std::string& modelPath) const {
+                                   const std::string& baseName) const {
     namespace fs = std::filesystem;
     const fs::path name(imageName);
     std::error_code error;
     if (imageName.empty() || name.is_absolute() || fs::exists(name, error))
         return imageName;
-    const fs::path beside = fs::path(modelPath).parent_path() / name;
+    const fs::path beside = fs::path(baseName).parent_path() / name;
     if (beside.has_parent_path() && fs::is_regular_file(beside, error))
         return beside.string();
     return imageName;

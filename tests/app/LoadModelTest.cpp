@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <cmath>
+
+#include "AppTestSupport.h"
+#include "FileError.h"
+
+namespace {
+
+constexpr QRgb orange = 0xffff8000;
+
+struct LoadCase {
+    const char* name;
+    std::function<void(const ModelFolder&)> make;
+    std::string path;  // relative to the folder, or as typed in workDir when that is set
+    std::string workDir;  // folder of the folder to run in; empty: a folder of its own
+    std::string caption;
+    std::vector<std::string> messages;  // "@" stands for the folder's path
+    int textureWidth;
+    double translateX;
+};
+
+std::string Expand(std::string text, const std::string& folder) {
+    for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@'))
+        text.replace(at, 1, folder);
+    return text;
+}
+
+class LoadModelCases : public testing::TestWithParam<LoadCase> {
+protected:
+    void SetUp() override { previousDir = QDir::currentPath(); }
+    void TearDown() override { QDir::setCurrent(previousDir); }
+
+    QString previousDir;
+    ModelFolder folder;
+    ModelFolder elsewhere;
+};
+
+TEST_P(LoadModelCases, ReadsTheFilesAndSetsCaptionViewAndTexture) {
+    const LoadCase& row = GetParam();
+    row.make(folder);
+    ShownViewer viewer;
+    viewer.Messages().clear();
+    const std::string root = folder.Path("");
+    QDir::setCurrent(QString::fromStdString(row.workDir.empty() ? elsewhere.Path("")
+                                                                 : folder.Path(row.workDir)));
+    const std::string path = row.workDir.empty() ? root + row.path : row.path;
+
+    viewer->LoadModel(path);
+
+    EXPECT_EQ(Caption(*viewer), row.caption);
+    std::vector<std::string> messages;
+    for (const std::string& text : row.messages)
+        messages.push_back(Expand(text, root));
+    EXPECT_EQ(viewer.Messages(), messages);
+    EXPECT_EQ(viewer->view.textureWidth, row.textureWidth);
+    EXPECT_DOUBLE_EQ(viewer->view.translateX, row.translateX);
+    EXPECT_DOUBLE_EQ(viewer->view.textureScale, 1.0 / viewer->shape.GetTextureExtent());
+    EXPECT_FALSE(viewer->Loading());
+}
+
+void Textured(const ModelFolder& f, const std::string& base, double x = 0) {
+    f.WriteSquare(base, "", x);
+    const std::size_t slash = base.rfind('/');
+    const std::string image = base.substr(slash == std::string::npos ? 0 : slash + 1) + ".png";
+    f.WriteSquareTx(base, image, 8, 8);
+    f.WriteImage(base.substr(0, slash == std::string::npos ? 0 : slash + 1) + image, 8, 8, orange);
+}
+
+const LoadCase loadCases[] = {
+    {"PathWithExtension", [](auto& f) { f.MakeFolder("models"); Textured(f, "models/chair", 5); },
+     "models/chair.fsd", "", "Object chair.fsd consists of 2 planes (4 points)", {}, 8, -5},
+    {"PathWithoutExtension", [](auto& f) { f.MakeFolder("models"); Textured(f, "models/chair", 5); },
+     "models/chair", "", "Object chair consists of 2 planes (4 points)", {}, 8, -5},
+    {"PointOnlyInAFolderName",
+     [](auto& f) {
+         f.MakeFolder("my.models");
+         Textured(f, "my.models/chair", 5);
+         Textured(f, "my", 7);
+     },
+     "my.models/chair", "", "Object chair consists of 2 planes (4 points)", {}, 8, -7},
+    {"BackslashEndsTheFolder", [](auto& f) { Textured(f, "win\\chair", 3); },
+     "win\\chair.fsd", "", "Object chair.fsd consists of 2 planes (4 points)", {}, 8, -3},
+    {"NoSeparatorShowsTheWholePath", [](auto& f) { f.MakeFolder("m"); Textured(f, "m/chair", 2); },
+     "chair.fsd", "m", "Object chair.fsd consists of 2 planes (4 points)", {}, 8, -2},
+    {"MissingShapeFileKeepsTheEmptyShapeAndTheView", [](auto&) {},
+     "none.fsd", "", "Object none.fsd consists of 0 planes (0 points)", {}, 0, 0},
+    {"NotAnFstFile", [](auto& f) { f.Write("bad.fsd", "1 FSTShape \n1\n"); },
+     "bad.fsd", "", "Object bad.fsd consists of 0 planes (0 points)",
+     {"File @bad.fsd is not FST file!"}, 0, 0},
+    {"MissingTxFileLoadsNoTexture", [](auto& f) { f.WriteSquare("plain", "", 4); },
+     "plain.fsd", "", "Object plain.fsd consists of 2 planes (4 points)", {}, 0, -4},
+    {"ImageThatIsNowhere", [](auto& f) { f.WriteSquare("lost", "nothere.png"); },
+     "lost.fsd", "", "Object lost.fsd consists of 2 planes (4 points)",
+     {"Cannot load image nothere.png\n"}, 0, 0},
+    {"PlaneCountMismatch",
+     [](auto& f) {
+         f.WriteSquare("odd", "");
+         f.WriteSquareTx("odd", "odd.png", 8, 8, 3);
+         f.WriteImage("odd.png", 8, 8, orange);
+     },
+     "odd.fsd", "", "Object odd.fsd consists of 2 planes (4 points)",
+     {"Texture file does not match fsd file!"}, 8, 0},
+    {"ImageNameFoundInTheShapeFolder",
+     [](auto& f) {
+         f.MakeFolder("models/img");
+         f.WriteSquare("models/ball", "img/ball.png");
+         f.WriteImage("models/img/ball.png", 4, 4, orange);
+     },
+     "models/ball.fsd", "", "Object ball.fsd consists of 2 planes (4 points)", {}, 4, 0},
+    {"ImageNameInTheWorkingFolderComesFirst",
+     [](auto& f) {
+         f.MakeFolder("models");
+         f.MakeFolder("run");
+         f.WriteSquare("models/ball", "ball.png");
+         f.WriteImage("models/ball.png", 4, 4, orange);
+         f.WriteImage("run/ball.png", 16, 16, orange);
+     },
+     "../models/ball.fsd", "run", "Object ball.fsd consists of 2 planes (4 points)", {}, 16, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, LoadModelCases, testing::ValuesIn(loadCases),
+                         [](const testing::TestParamInfo<LoadCase>& info) { return info.param.name; });
+
+TEST(LoadModel, ASecondModelWithoutTxKeepsTheTextureAndItsScale) {
+    ModelFolder folder;
+    Textured(folder, "first");
+    folder.WriteSquare("second", "", 9);
+    ShownViewer viewer;
+    viewer->LoadModel(folder.Path("first.fsd"));
+    const unsigned texture = viewer->view.textureName;
+    const double scale = viewer->view.textureScale;
+    viewer->LoadModel(folder.Path("second.fsd"));
+    EXPECT_EQ(viewer->view.textureName, texture);
+    EXPECT_EQ(viewer->view.textureScale, scale);
+    EXPECT_EQ(viewer->view.translateX, -9);
+    EXPECT_EQ(Caption(*viewer), "Object second.fsd consists of 2 planes (4 points)");
+}
+
+TEST(LoadModel, TheTexturedShapeIsDrawnAtTheCentre) {
+    ModelFolder folder;
+    Textured(folder, "square");
+    ShownViewer viewer;
+    viewer->LoadModel(folder.Path("square.fsd"));
+    const QImage frame = ReadFrame(*viewer);
+    EXPECT_EQ(frame.pixel(frame.width() / 2 - 20, frame.height() / 2 - 20), orange);
+}
+
+TEST(LoadModel, AFileErrorEndsTheLoadAndReachesTheCaller) {
+    ModelFolder folder;
+    folder.WriteSquare("broken", "");
+    folder.MakeFolder("broken.tx");
+    ShownViewer viewer;
+    EXPECT_THROW(viewer->LoadModel(folder.Path("broken.fsd")), FileError);
+    EXPECT_EQ(Caption(*viewer), "Vantiro");
+    EXPECT_FALSE(viewer->Loading());
+}
+
+}  // namespace

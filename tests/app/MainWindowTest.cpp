@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QTest>
+#include <QTimer>
+
+#include "AppTestSupport.h"
+#include "GlSurface.h"
+#include "ViewerApp.h"
+
+namespace {
+
+TEST(MainWindow, WithoutArgumentShowsUsageThenTheEmptyGreyWindowWithAxes) {
+    ViewerDlg dialog({"vantiro"});
+    Dialog::SetMainWindow(&dialog);
+    // Started before the closer, so that it sees the box first.
+    int boxesSeen = 0;
+    bool windowShownAtBox = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QApplication::activeModalWidget() != nullptr) {
+            ++boxesSeen;
+            windowShownAtBox |= dialog.isVisible();
+        }
+    });
+    watch.start(1);
+    ModalCloser closer;
+    dialog.CreateModeless();
+    watch.stop();
+    ASSERT_EQ(closer.texts, std::vector<std::string>{"Usage: Vantiro filename.fsd"});
+    EXPECT_EQ(closer.buttonCounts, std::vector<int>{1});
+    EXPECT_GT(boxesSeen, 0);
+    EXPECT_FALSE(windowShownAtBox);
+
+    dialog.ShowWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.Surface()));
+    EXPECT_EQ(Caption(dialog), "Vantiro");
+    EXPECT_EQ(dialog.displayFlags, 4);
+    EXPECT_EQ(dialog.lastMouseX, -1);
+    EXPECT_EQ(dialog.lastMouseY, -1);
+    EXPECT_FALSE(dialog.windowIcon().isNull());
+    const FrameStats stats = Stats(ReadFrame(dialog));
+    EXPECT_GT(stats.red, 20);
+    EXPECT_GT(stats.green, 20);
+    EXPECT_EQ(stats.other + stats.dark, 0);
+    Dialog::SetMainWindow(nullptr);
+}
+
+TEST(MainWindow, StartsWithTheFirstArgumentLoadedBeforeItIsShown) {
+    ModalCloser closer;
+    ViewerDlg dialog({"vantiro", ExamplePath("cube.fsd"), ExamplePath("globe.fsd")});
+    Dialog::SetMainWindow(&dialog);
+    dialog.CreateModeless();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(Caption(dialog), "Object cube.fsd consists of 12 planes (8 points)");
+    EXPECT_TRUE(closer.texts.empty());
+    dialog.ShowWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.Surface()));
+    const QImage frame = ReadFrame(dialog);
+    // The front face of the cube is red around its one black pip.
+    const QRgb face = frame.pixel(frame.width() / 2 - 40, frame.height() / 2);
+    EXPECT_GT(qRed(face), 180);
+    EXPECT_LT(qGreen(face), 120);
+    EXPECT_GT(Stats(frame).other, frame.width() * frame.height() / 10);
+    Dialog::SetMainWindow(nullptr);
+}
+
+TEST(MainWindow, SizeChangesResizeTheViewInDevicePixels) {
+    ShownViewer viewer({"vantiro", ExamplePath("globe.fsd")});
+    viewer->resize(700, 500);
+    ASSERT_TRUE(WaitUntil([&] { return viewer->Surface()->width() == 700; }));
+    const QImage frame = ReadFrame(*viewer);
+    const qreal ratio = viewer->Surface()->devicePixelRatio();
+    EXPECT_EQ(frame.width(), qRound(700 * ratio));
+    // The viewport follows: the far corners are background, not left undrawn.
+    EXPECT_TRUE(IsGrey(frame.pixel(frame.width() - 2, frame.height() - 2)));
+    EXPECT_TRUE(IsGrey(frame.pixel(1, 1)));
+    // The globe stays in the middle of the larger frame.
+    EXPECT_FALSE(IsGrey(Centre(frame)));
+}
+
+struct CloseCase {
+    const char* name;
+    std::function<void(QWidget&)> close;
+};
+
+class ClosingTheMainWindow : public testing::TestWithParam<CloseCase> {};
+
+TEST_P(ClosingTheMainWindow, EndsTheRun) {
+    QTimer closer;
+    bool closed = false;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget* window = Dialog::MainWindow();
+        if (!closed && window != nullptr && window->isVisible()) {
+            closed = true;
+            GetParam().close(*window);
+        }
+    });
+    closer.start(50);
+    const std::string model = ExamplePath("cube.fsd");
+    char program[] = "vantiro";
+    std::vector<char> path(model.begin(), model.end());
+    path.push_back('\0');
+    char* argv[] = {program, path.data(), nullptr};
+    EXPECT_EQ(ViewerApp().Run(2, argv), 0);
+    EXPECT_TRUE(closed);
+}
+
+void Press(QWidget& window, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &press);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ClosingTheMainWindow,
+    testing::Values(CloseCase{"Escape", [](QWidget& w) { Press(w, Qt::Key_Escape); }},
+                    CloseCase{"Enter", [](QWidget& w) { Press(w, Qt::Key_Return); }},
+                    CloseCase{"CloseBox", [](QWidget& w) { w.close(); }}),
+    [](const testing::TestParamInfo<CloseCase>& info) { return info.param.name; });
+
+}  // namespace
