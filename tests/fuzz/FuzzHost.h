@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What every fuzz target needs around the code under test: a QApplication on the
+// offscreen platform (the readers show a progress window and message boxes), a folder
+// that each input is written into as a file, and the closing of every message box that
+// comes up, with its text kept, so that no input leaves the run waiting on a box.
+class FuzzHost {
+public:
+    static void Start(int* argc, char*** argv);
+    // Writes the bytes into name in this process's folder and returns the file's path.
+    static std::string WriteFile(const std::string& name, const std::uint8_t* data, std::size_t size);
+    // The texts of the boxes closed since the last call.
+    static std::vector<std::string> TakeMessages();
+    // A broken expectation is a finding: it is told and the process aborts.
+    static void Expect(bool condition, const std::string& what);
+};

@@ -1,0 +1,118 @@
+// Shape files of any content: the token reader on its own, in a mix of its three reads,
+// then LoadFsd into a shape that holds a model already.
+//
+// A negative or unbackable count makes LoadFsd show "Low memory!" and end the process,
+// as it must, and that would end every fuzzing run within its first inputs. So the
+// target walks the file's counts first, with the reader LoadFsd uses, and leaves out
+// the files whose counts are negative or add up to more than a few hundred thousand values.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "FstShape.h"
+#include "FstTokenReader.h"
+#include "FuzzHost.h"
+
+namespace {
+
+// Enough reads to run past the end of the file, where every read must go on yielding
+// a value.
+void ReadTokens(const std::string& path, std::size_t size) {
+    FstTokenReader reader;
+    FuzzHost::Expect(reader.Open(path) == 1, "the reader opens a written file");
+    const std::size_t reads = 2 * size + 16;
+    for (std::size_t i = 0; i < reads; ++i) {
+        switch (i % 3) {
+        case 0: reader.ReadInt(); break;
+        case 1: reader.ReadDouble(); break;
+        default: reader.ReadLine(); break;
+        }
+    }
+}
+
+constexpr std::int64_t valueBudget = 1 << 18;
+
+// Takes count values off the budget; false when the count is negative or too large.
+bool Spend(std::int64_t& budget, int count, int valuesEach) {
+    if (count < 0)
+        return false;
+    budget -= std::int64_t{count} * valuesEach + 1;
+    return budget >= 0;
+}
+
+// Reads the file as LoadFsd does, without storing anything.
+bool CountsFit(const std::string& path) {
+    FstTokenReader reader;
+    if (reader.Open(path) == 0 || reader.ReadLine() != "1 FSTShape")
+        return true;
+    std::int64_t budget = valueBudget;
+    const int objectCount = reader.ReadInt();
+    for (int object = 0; object < objectCount; ++object) {
+        reader.ReadInt();
+        const int pointCount = reader.ReadInt();
+        if (!Spend(budget, pointCount, 3))
+            return false;
+        for (std::int64_t i = 0; i < 3 * std::int64_t{pointCount}; ++i)
+            reader.ReadDouble();
+        const int planeCount = reader.ReadInt();
+        if (!Spend(budget, planeCount, 2))
+            return false;
+        for (int j = 0; j < planeCount; ++j) {
+            reader.ReadInt();
+            const int vertexCount = reader.ReadInt();
+            if (!Spend(budget, vertexCount, 1))
+                return false;
+            for (int k = 0; k < vertexCount; ++k)
+                reader.ReadInt();
+        }
+    }
+    return true;
+}
+
+// Every point, plane and index the shape holds is looked at, so that the sanitizers see
+// an array that is shorter than its count.
+void CheckShape(const FstShape& shape, int result) {
+    FuzzHost::Expect(shape.pointCount >= 0 && shape.planeCount >= 0, "counts are not negative");
+    FuzzHost::Expect(result == 0 || result == shape.pointCount, "LoadFsd returns the point count or 0");
+    double sum = 0.0;
+    for (std::int64_t i = 0; i < 3 * std::int64_t{shape.pointCount}; ++i)
+        sum += shape.points[i];
+    long long indices = 0;
+    for (int j = 0; j < shape.planeCount; ++j) {
+        const Plane* plane = shape.planes[j];
+        FuzzHost::Expect(plane != nullptr, "every plane is read");
+        FuzzHost::Expect(plane->vertexCount >= 0, "vertex counts are not negative");
+        for (int k = 0; k < plane->vertexCount; ++k)
+            indices += plane->vertices[k];
+    }
+    (void)sum;
+    (void)indices;
+}
+
+void Load(FstShape& shape, const std::string& path) {
+    const int result = shape.LoadFsd(path);
+    for (const std::string& text : FuzzHost::TakeMessages())
+        FuzzHost::Expect(text == "File " + path + " is not FST file!", "unexpected message: " + text);
+    CheckShape(shape, result);
+}
+
+const std::string square = "1 FSTShape\n1\n0\n4\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n2\n7 3 0 1 2\n8 4 0 2 3 1\n";
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    FuzzHost::Start(argc, argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string path = FuzzHost::WriteFile("model.fsd", data, size);
+    ReadTokens(path, size);
+    if (!CountsFit(path))
+        return -1;  // not added to the corpus
+    FstShape shape;
+    Load(shape, FuzzHost::WriteFile("square.fsd", reinterpret_cast<const std::uint8_t*>(square.data()), square.size()));
+    Load(shape, path);
+    return 0;
+}
