@@ -1,0 +1,410 @@
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QTest>
+#include <QUrl>
+
+#include "AboutDlg.h"
+#include "AppTestSupport.h"
+#include "GlSurface.h"
+
+namespace {
+
+void Move(ViewerDlg& dialog, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x,
+          int y) {
+    GlSurface* surface = dialog.Surface();
+    const QPointF at(x, y);
+    QMouseEvent move(QEvent::MouseMove, at, surface->mapToGlobal(at), Qt::NoButton, buttons,
+                     modifiers);
+    QCoreApplication::sendEvent(surface, &move);
+}
+
+void Key(QWidget& window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+         bool autoRepeat = false) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, QString(), autoRepeat);
+    QCoreApplication::sendEvent(&window, &press);
+}
+
+QMimeData* Files(const std::vector<std::string>& paths) {
+    auto* data = new QMimeData;
+    QList<QUrl> urls;
+    for (const std::string& path : paths)
+        urls.push_back(QUrl::fromLocalFile(QString::fromStdString(path)));
+    data->setUrls(urls);
+    return data;
+}
+
+// Runs work from the event loop once the handler that a drop posted before it has started:
+// two hops through the queue put it behind that handler.
+void AfterTheDrop(QObject* context, std::function<void()> work) {
+    QMetaObject::invokeMethod(
+        context,
+        [context, work] { QMetaObject::invokeMethod(context, work, Qt::QueuedConnection); },
+        Qt::QueuedConnection);
+}
+
+// A drop as the window system delivers it: posted, so that it is handled by the event loop.
+void PostDrop(ViewerDlg& dialog, QMimeData* data) {
+    QCoreApplication::postEvent(dialog.Surface(),
+                                new QDropEvent(QPointF(10, 10), Qt::CopyAction, data,
+                                               Qt::NoButton, Qt::NoModifier));
+}
+
+struct Step {
+    Qt::MouseButtons buttons;
+    Qt::KeyboardModifiers modifiers;
+    int x, y;
+};
+
+struct DragCase {
+    const char* name;
+    bool lookAt;
+    std::vector<Step> steps;
+    double rotateX, rotateY, distance, translateX, translateY, translateZ;  // changes
+    int lastX, lastY;
+};
+
+constexpr auto L = Qt::LeftButton;
+constexpr auto R = Qt::RightButton;
+constexpr auto none = Qt::NoButton;
+constexpr auto plain = Qt::NoModifier;
+constexpr auto shift = Qt::ShiftModifier;
+
+class Drags : public testing::TestWithParam<DragCase> {};
+
+TEST_P(Drags, MoveTheCameraByTheDifference) {
+    const DragCase& row = GetParam();
+    ShownViewer viewer({"vantiro", ExamplePath("cube.fsd")});
+    viewer->view.lookAt = row.lookAt;
+    const double rotateX = viewer->view.rotateX, rotateY = viewer->view.rotateY,
+                 distance = viewer->view.distance, translateX = viewer->view.translateX,
+                 translateY = viewer->view.translateY, translateZ = viewer->view.translateZ;
+    for (const Step& step : row.steps)
+        Move(*viewer, step.buttons, step.modifiers, step.x, step.y);
+    EXPECT_DOUBLE_EQ(viewer->view.rotateX - rotateX, row.rotateX);
+    EXPECT_DOUBLE_EQ(viewer->view.rotateY - rotateY, row.rotateY);
+    EXPECT_DOUBLE_EQ(viewer->view.distance - distance, row.distance);
+    EXPECT_DOUBLE_EQ(viewer->view.translateX - translateX, row.translateX);
+    EXPECT_DOUBLE_EQ(viewer->view.translateY - translateY, row.translateY);
+    EXPECT_DOUBLE_EQ(viewer->view.translateZ - translateZ, row.translateZ);
+    EXPECT_EQ(viewer->lastMouseX, row.lastX);
+    EXPECT_EQ(viewer->lastMouseY, row.lastY);
+}
+
+const DragCase dragCases[] = {
+    {"FirstMoveWithTheButtonOnlyRecords", false, {{none, plain, 5, 5}, {L, plain, 60, 70}},
+     0, 0, 0, 0, 0, 0, 60, 70},
+    {"LeftTurns", false, {{L, plain, 50, 50}, {L, plain, 60, 70}}, 20, 10, 0, 0, 0, 0, 60, 70},
+    {"LeftWithShiftTurns20TimesSlower", false, {{L, shift, 50, 50}, {L, shift, 60, 70}},
+     1.0, 0.5, 0, 0, 0, 0, 60, 70},
+    {"LeftInLookAtModeMovesXAndZ", true, {{L, plain, 50, 50}, {L, plain, 60, 70}},
+     0, 0, 0, 10, 0, 20, 60, 70},
+    {"LeftInLookAtModeWithShift", true, {{L, shift, 50, 50}, {L, shift, 60, 70}},
+     0, 0, 0, 0.5, 0, 1.0, 60, 70},
+    {"RightZooms", false, {{R, plain, 50, 50}, {R, plain, 90, 80}}, 0, 0, 30, 0, 0, 0, -1, 80},
+    {"RightWithShiftZooms20TimesSlower", false, {{R, shift, 50, 50}, {R, shift, 50, 80}},
+     0, 0, 1.5, 0, 0, 0, -1, 80},
+    {"RightInLookAtModeMovesY", true, {{R, plain, 50, 50}, {R, plain, 50, 80}},
+     0, 0, 0, 0, -30, 0, -1, 80},
+    {"BothButtonsTheLeftWins", false, {{L | R, plain, 50, 50}, {L | R, plain, 60, 70}},
+     20, 10, 0, 0, 0, 0, 60, 70},
+    {"MiddleButtonResets", false,
+     {{L, plain, 50, 50}, {Qt::MiddleButton, plain, 0, 0}, {L, plain, 60, 70}},
+     0, 0, 0, 0, 0, 0, 60, 70},
+    {"AfterTheRightTheLeftStartsOver", false, {{R, plain, 50, 50}, {L, plain, 60, 70}},
+     0, 0, 0, 0, 0, 0, 60, 70},
+    {"ReleaseResets", false, {{L, plain, 50, 50}, {none, plain, 55, 55}}, 0, 0, 0, 0, 0, 0, -1, -1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, Drags, testing::ValuesIn(dragCases),
+                         [](const testing::TestParamInfo<DragCase>& info) { return info.param.name; });
+
+TEST(Drag, EachStepIsPaintedAtOnce) {
+    ShownViewer viewer({"vantiro", ExamplePath("cube.fsd")});
+    const QImage before = ReadFrame(*viewer);
+    Move(*viewer, L, plain, 50, 50);
+    Move(*viewer, L, plain, 90, 50);
+    EXPECT_NE(LastFrame(*viewer), before);
+    const QImage turned = LastFrame(*viewer);
+    Move(*viewer, R, plain, 90, 50);
+    Move(*viewer, R, plain, 90, 150);
+    EXPECT_NE(LastFrame(*viewer), turned);
+}
+
+struct KeyCase {
+    const char* name;
+    std::vector<std::pair<Qt::KeyboardModifiers, bool>> presses;  // modifiers, auto-repeat
+    int key;
+    int displayFlags;
+    bool wireframe;
+    bool lookAt;
+};
+
+class Keys : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(Keys, SwitchOnTheFirstKeyDownOfAPressOnly) {
+    const KeyCase& row = GetParam();
+    ShownViewer viewer;
+    for (const auto& [modifiers, autoRepeat] : row.presses)
+        Key(*viewer, row.key, modifiers, autoRepeat);
+    EXPECT_EQ(viewer->displayFlags, row.displayFlags);
+    EXPECT_EQ(viewer->view.wireframe, row.wireframe);
+    EXPECT_EQ(viewer->view.lookAt, row.lookAt);
+    EXPECT_TRUE(viewer->isVisible());
+}
+
+const KeyCase keyCases[] = {
+    {"F2Points", {{plain, false}}, Qt::Key_F2, 6, false, false},
+    {"F3Lines", {{plain, false}}, Qt::Key_F3, 5, false, false},
+    {"F4Planes", {{plain, false}}, Qt::Key_F4, 0, false, false},
+    {"F5Wireframe", {{plain, false}}, Qt::Key_F5, 4, true, false},
+    {"F7LookAt", {{plain, false}}, Qt::Key_F7, 4, false, true},
+    {"F6Nothing", {{plain, false}}, Qt::Key_F6, 4, false, false},
+    {"F2TwiceRestores", {{plain, false}, {plain, false}}, Qt::Key_F2, 4, false, false},
+    {"F7TwiceRestores", {{plain, false}, {plain, false}}, Qt::Key_F7, 4, false, false},
+    {"F2HeldSwitchesOnce", {{plain, false}, {plain, true}, {plain, true}, {plain, true}},
+     Qt::Key_F2, 6, false, false},
+    {"F5AutoRepeatAlone", {{plain, true}}, Qt::Key_F5, 4, false, false},
+    {"AltF2Nothing", {{Qt::AltModifier, false}}, Qt::Key_F2, 4, false, false},
+    {"ShiftF4Switches", {{shift, false}}, Qt::Key_F4, 0, false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, Keys, testing::ValuesIn(keyCases),
+                         [](const testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
+
+struct FrameCase {
+    const char* name;
+    const char* model;  // an example, or "square": a flat textured square through the centre
+    int key;
+    std::function<int(const QImage&)> measure;
+};
+
+int DarkPixels(const QImage& frame) {
+    return Stats(frame).dark;
+}
+
+int GreyPixels(const QImage& frame) {
+    return Stats(frame).grey;
+}
+
+// Pixels around the middle that the half-transparent blue marker tints over the orange.
+int MarkerPixels(const QImage& frame) {
+    int count = 0;
+    for (int y = frame.height() / 2 - 12; y < frame.height() / 2 + 12; ++y)
+        for (int x = frame.width() / 2 - 12; x < frame.width() / 2 + 12; ++x) {
+            const QRgb p = frame.pixel(x, y);
+            count += qBlue(p) > 90 && qRed(p) > 90 && qGreen(p) < 90;
+        }
+    return count;
+}
+
+class KeyFrames : public testing::TestWithParam<FrameCase> {};
+
+TEST_P(KeyFrames, TheRepaintShowsTheChangeAndASecondPressUndoesIt) {
+    const FrameCase& row = GetParam();
+    ModelFolder folder;
+    folder.WriteSquare("square", "square.png");
+    folder.WriteImage("square.png", 8, 8, 0xffff8000);
+    const std::string model = std::string(row.model) == "square" ? folder.Path("square.fsd")
+                                                                 : ExamplePath(row.model);
+    ShownViewer viewer({"vantiro", model});
+    const QImage before = ReadFrame(*viewer);
+    Key(*viewer, row.key);
+    // Painted by the repaint that the key asks for.
+    ASSERT_TRUE(WaitUntil([&] { return LastFrame(*viewer) != before; }));
+    EXPECT_GT(row.measure(LastFrame(*viewer)), row.measure(before) + 20);
+    Key(*viewer, row.key);
+    EXPECT_EQ(ReadFrame(*viewer), before);
+}
+
+const FrameCase frameCases[] = {
+    {"F2DrawsThePoints", "globe.fsd", Qt::Key_F2, DarkPixels},
+    {"F3DrawsTheOutlines", "cube.fsd", Qt::Key_F3, DarkPixels},
+    {"F4HidesThePlanes", "cube.fsd", Qt::Key_F4, GreyPixels},
+    {"F5DrawsTheWireframe", "cube.fsd", Qt::Key_F5, GreyPixels},
+    {"F7DrawsTheMarker", "square", Qt::Key_F7, MarkerPixels},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, KeyFrames, testing::ValuesIn(frameCases),
+                         [](const testing::TestParamInfo<FrameCase>& info) { return info.param.name; });
+
+// Watches for the menu and the About box: picks the menu's item and closes the box.
+struct AboutWatch {
+    AboutWatch() {
+        QObject::connect(&timer, &QTimer::timeout, [this] { Look(); });
+        timer.start(10);
+    }
+    void Look() {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (const QAction* action : menu->actions())
+                menuItems.push_back(action->text().toStdString());
+            menu->setActiveAction(menu->actions().value(0));
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(menu, &enter);
+        } else if (auto* about = dynamic_cast<AboutDlg*>(QApplication::activeModalWidget())) {
+            aboutTitles.push_back(about->windowTitle().toStdString());
+            about->reject();
+        }
+    }
+    QTimer timer;
+    std::vector<std::string> menuItems;
+    std::vector<std::string> aboutTitles;
+};
+
+struct AboutCase {
+    const char* name;
+    std::function<void(ViewerDlg&)> ask;
+    std::vector<std::string> menuItems;
+    int aboutBoxes;
+};
+
+class OpeningAbout : public testing::TestWithParam<AboutCase> {};
+
+TEST_P(OpeningAbout, FromF1AndTheKeyboardMenuOnly) {
+    const AboutCase& row = GetParam();
+    ShownViewer viewer;
+    AboutWatch watch;
+    row.ask(*viewer);
+    QTest::qWait(50);
+    EXPECT_EQ(watch.menuItems, row.menuItems);
+    EXPECT_EQ(watch.aboutTitles, std::vector<std::string>(row.aboutBoxes, "About Vantiro"));
+    EXPECT_TRUE(viewer->isVisible());
+}
+
+void ContextMenu(ViewerDlg& dialog, QContextMenuEvent::Reason reason) {
+    QContextMenuEvent event(reason, QPoint(20, 20), dialog.mapToGlobal(QPoint(20, 20)));
+    QCoreApplication::sendEvent(&dialog, &event);
+}
+
+const AboutCase aboutCases[] = {
+    {"F1", [](ViewerDlg& d) { Key(d, Qt::Key_F1); }, {}, 1},
+    {"F1Twice", [](ViewerDlg& d) { Key(d, Qt::Key_F1); Key(d, Qt::Key_F1); }, {}, 2},
+    {"MenuKey", [](ViewerDlg& d) { ContextMenu(d, QContextMenuEvent::Keyboard); },
+     {"&About Vantiro..."}, 1},
+    {"ShiftF10", [](ViewerDlg& d) { Key(d, Qt::Key_F10, Qt::ShiftModifier); },
+     {"&About Vantiro..."}, 1},
+    {"RightButtonOpensNoMenu", [](ViewerDlg& d) { ContextMenu(d, QContextMenuEvent::Mouse); },
+     {}, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, OpeningAbout, testing::ValuesIn(aboutCases),
+                         [](const testing::TestParamInfo<AboutCase>& info) { return info.param.name; });
+
+class Drops : public testing::Test {
+protected:
+    Drops() {
+        QObject::connect(&*viewer, &QWidget::windowTitleChanged,
+                         [this](const QString& title) { captions.push_back(title.toStdString()); });
+    }
+    std::string Object(const std::string& name, int planes, int points) {
+        return "Object " + name + " consists of " + std::to_string(planes) + " planes (" +
+               std::to_string(points) + " points)";
+    }
+    bool Settled() { return !viewer->Loading() && captions.size() >= expected; }
+
+    ModelFolder folder;
+    ShownViewer viewer;
+    std::vector<std::string> captions;
+    std::size_t expected = 0;
+};
+
+TEST_F(Drops, AcceptOnlyLocalFiles) {
+    struct Row { QList<QUrl> urls; bool accepted; };
+    const Row rows[] = {
+        {{QUrl::fromLocalFile("/some/where.fsd")}, true},
+        {{QUrl("https://example.org/a.fsd")}, false},
+        {{}, false},
+    };
+    for (const Row& row : rows) {
+        QMimeData data;
+        data.setUrls(row.urls);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewer->Surface(), &enter);
+        EXPECT_EQ(enter.isAccepted(), row.accepted);
+    }
+}
+
+TEST_F(Drops, SeveralFilesLoadInDropOrderAndTheLastOneShows) {
+    folder.WriteSquare("square", "");
+    const QImage empty = ReadFrame(*viewer);
+    PostDrop(*viewer, Files({ExamplePath("cube.fsd"), folder.Path("square.fsd"),
+                             ExamplePath("globe.fsd")}));
+    expected = 3;
+    ASSERT_TRUE(WaitUntil([this] { return Settled(); }));
+    EXPECT_EQ(captions, (std::vector<std::string>{Object("cube.fsd", 12, 8),
+                                                  Object("square.fsd", 2, 4),
+                                                  Object("globe.fsd", 960, 482)}));
+    EXPECT_TRUE(viewer.Messages().size() == 1);  // the usage box of the start
+    // Repainted without further input: the globe is there.
+    EXPECT_TRUE(WaitUntil([&] { return Stats(LastFrame(*viewer)).other > 1000; }));
+}
+
+TEST_F(Drops, AFileThatFailsLeavesTheNextOneToLoad) {
+    folder.Write("text.fsd", "not a shape\n");
+    folder.WriteSquare("broken", "");
+    folder.MakeFolder("broken.tx");  // reading it fails with a file error
+    viewer.Messages().clear();
+    PostDrop(*viewer, Files({folder.Path("text.fsd"), folder.Path("broken.fsd"),
+                             ExamplePath("cube.fsd")}));
+    expected = 2;
+    ASSERT_TRUE(WaitUntil([this] { return Settled() && Caption(*viewer).find("cube") != std::string::npos; }));
+    EXPECT_EQ(viewer.Messages(),
+              std::vector<std::string>{"File " + folder.Path("text.fsd") + " is not FST file!"});
+    EXPECT_EQ(captions, (std::vector<std::string>{Object("text.fsd", 0, 0),
+                                                  Object("cube.fsd", 12, 8)}));
+}
+
+TEST_F(Drops, ADropDuringALoadWaitsForItAndNothingIsLost) {
+    folder.WriteSquare("square", "");
+    PostDrop(*viewer, Files({ExamplePath("globe.fsd")}));
+    bool droppedDuringLoad = false;
+    AfterTheDrop(&*viewer, [&] {
+        droppedDuringLoad = viewer->Loading();
+        PostDrop(*viewer, Files({ExamplePath("cube.fsd"), folder.Path("square.fsd")}));
+    });
+    expected = 3;
+    ASSERT_TRUE(WaitUntil([this] { return Settled(); }));
+    EXPECT_TRUE(droppedDuringLoad);
+    EXPECT_EQ(captions, (std::vector<std::string>{Object("globe.fsd", 960, 482),
+                                                  Object("cube.fsd", 12, 8),
+                                                  Object("square.fsd", 2, 4)}));
+    EXPECT_EQ(viewer->shape.GetPlaneCount(), 2);
+}
+
+TEST_F(Drops, DuringALoadTheShapeIsNotDrawnButInputStillCounts) {
+    viewer->LoadModel(ExamplePath("cube.fsd"));
+    ASSERT_GT(Stats(ReadFrame(*viewer)).other, 1000);
+    struct Seen { bool loading = false; FrameStats frame; int flags = 0; double rotateY = 0; };
+    Seen seen;
+    const double rotateY = viewer->view.rotateY;
+    PostDrop(*viewer, Files({ExamplePath("globe.fsd")}));
+    AfterTheDrop(&*viewer, [&] {
+        Key(*viewer, Qt::Key_F2);
+        Move(*viewer, L, plain, 10, 10);
+        Move(*viewer, L, plain, 40, 10);
+        seen = {viewer->Loading(), Stats(ReadFrame(*viewer)), viewer->displayFlags,
+                viewer->view.rotateY};
+    });
+    expected = 2;  // the cube's caption, then the globe's
+    ASSERT_TRUE(WaitUntil([this] { return Settled(); }));
+    ASSERT_TRUE(seen.loading);
+    EXPECT_EQ(seen.frame.other, 0);
+    EXPECT_GT(seen.frame.red + seen.frame.green, 20);
+    EXPECT_EQ(seen.flags, 6);
+    EXPECT_DOUBLE_EQ(seen.rotateY, rotateY + 30);
+    EXPECT_EQ(viewer->displayFlags, 6);
+    EXPECT_GT(Stats(ReadFrame(*viewer)).other, 1000);
+}
+
+TEST_F(Drops, ALongPathIsCut) {
+    const std::string path = folder.Path(std::string(1100, 'a') + ".fsd");
+    viewer->OnDropFiles({path});
+    const std::string cut = path.substr(0, ViewerDlg::maxDropPath);
+    EXPECT_EQ(Caption(*viewer), Object(cut.substr(cut.rfind('/') + 1), 0, 0));
+}
+
+}  // namespace
