@@ -11,11 +11,26 @@ namespace {
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN);
 
 // More than 8 bits in a channel: 16 bits per channel, 10-bit or floating-point colour.
-bool IsDeep(const QImage& image) {
-    const QPixelFormat pixel = image.pixelFormat();
-    if (pixel.colorModel() == QPixelFormat::Grayscale)
-        return pixel.brightnessSize() > 8;
-    return pixel.colorModel() == QPixelFormat::RGB && pixel.redSize() > 8;
+bool IsDeep(QImage::Format format) {
+    switch (format) {
+    case QImage::Format_Grayscale16:
+    case QImage::Format_RGBX64:
+    case QImage::Format_RGBA64:
+    case QImage::Format_RGBA64_Premultiplied:
+    case QImage::Format_BGR30:
+    case QImage::Format_A2BGR30_Premultiplied:
+    case QImage::Format_RGB30:
+    case QImage::Format_A2RGB30_Premultiplied:
+    case QImage::Format_RGBX16FPx4:
+    case QImage::Format_RGBA16FPx4:
+    case QImage::Format_RGBA16FPx4_Premultiplied:
+    case QImage::Format_RGBX32FPx4:
+    case QImage::Format_RGBA32FPx4:
+    case QImage::Format_RGBA32FPx4_Premultiplied:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // A colour table whose every entry i is the opaque grey of level i: the indices are
@@ -30,7 +45,7 @@ bool IsGreyRamp(const QList<QRgb>& table) {
 // Grey stays 8-bit; a colour table is applied; colour comes at 24 bits, or 32 with alpha.
 // 1-bit and deep images are kept as they are, for the upload to refuse.
 QImage ToUploadLayout(const QImage& image) {
-    if (image.depth() == 1 || IsDeep(image) || image.format() == QImage::Format_Grayscale8)
+    if (image.depth() == 1 || IsDeep(image.format()) || image.format() == QImage::Format_Grayscale8)
         return image;
     if (image.format() == QImage::Format_Indexed8 && IsGreyRamp(image.colorTable()))
         return image;
