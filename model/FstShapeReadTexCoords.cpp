@@ -31,9 +31,11 @@ int FstShape::ReadTexCoords(std::string path, int width, int height, std::string
     std::unique_ptr<PlaneTexCoords[], void (*)(void*)> coords(
         ShapeAllocator::AllocateArray<PlaneTexCoords>(count), ShapeAllocator::Release);
     double maximum = 0.0;
+    std::string line;
     for (int i = 0; i < count; ++i) {
         double n[6];
-        ReadTexCoordLine(file.ReadLine(), n);
+        file.ReadLine(line);
+        ReadTexCoordLine(line, n);
         coords[i] = {n[0] / width, -(n[1] / height), n[2] / width,
                      -(n[3] / height), n[4] / width, -(n[5] / height)};
         for (double s : {coords[i].s1, coords[i].s2, coords[i].s3})
@@ -57,11 +59,11 @@ int FstShape::ReadTexCoords(std::string path, int width, int height, std::string
 // space the previous one was taken from. Numbers that no space precedes are 0.
 void FstShape::ReadTexCoordLine(const std::string& line, double numbers[6]) {
     const char* last = line.data() + line.size();
-    numbers[0] = NumberParser::ParseDouble(line.data(), last, "eE");
+    numbers[0] = NumberParser::ParseDouble(line.data(), last, false);
     std::size_t from = 0;
     for (int k = 1; k < 6; ++k) {
         const std::size_t space = from == std::string::npos ? from : line.find(' ', from);
-        numbers[k] = space == std::string::npos ? 0.0 : NumberParser::ParseDouble(line.data() + space, last, "eE");
+        numbers[k] = space == std::string::npos ? 0.0 : NumberParser::ParseDouble(line.data() + space, last, false);
         from = space == std::string::npos ? space : space + 1;
     }
 }

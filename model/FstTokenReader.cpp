@@ -22,14 +22,16 @@ int FstTokenReader::Open(const std::string& path) {
 }
 
 int FstTokenReader::ReadInt() {
-    const int value = NumberParser::ParseInt(First(), Last());
-    Advance();
+    NumberParser::Span number;
+    const int value = NumberParser::ParseInt(First(), Last(), &number);
+    Advance(number);
     return value;
 }
 
 double FstTokenReader::ReadDouble() {
-    const double value = NumberParser::ParseDouble(First(), Last(), "eEdD");
-    Advance();
+    NumberParser::Span number;
+    const double value = NumberParser::ParseDouble(First(), Last(), true, &number);
+    Advance(number);
     return value;
 }
 
@@ -47,12 +49,13 @@ std::string FstTokenReader::ReadLine() {
 }
 
 // Drops the current token, but only once a separator after it has been read: a token
-// that runs to the end of what is pending stays.
-void FstTokenReader::Advance() {
+// that runs to the end of what is pending stays. A number holds no separator, so when the
+// token starts with the number just read, its end is looked for after the number.
+void FstTokenReader::Advance(const NumberParser::Span& number) {
     SkipSeparators();
     const char* first = First();
     const char* last = Last();
-    const char* p = first;
+    const char* p = first == number.begin ? number.end : first;
     while (p != last && !IsSeparator(*p))
         ++p;
     if (p != last)

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ByteFile.h"
+#include "NumberParser.h"
 
 // Splits an FST shape file into tokens separated by space, LF and CR, read in chunks of
 // 1024 bytes and topped up whenever fewer than 128 unread bytes are pending.
@@ -28,7 +29,7 @@ public:
     char buffer[chunkSize];
 
 private:
-    void Advance();
+    void Advance(const NumberParser::Span& number);
     void Refill();
     void SkipSeparators();
     bool IsSeparator(char c) const;

@@ -16,6 +16,12 @@ bool LineFile::Open(const std::string& path) {
 
 std::string LineFile::ReadLine() {
     std::string line;
+    ReadLine(line);
+    return line;
+}
+
+void LineFile::ReadLine(std::string& line) {
+    line.clear();
     while (begin < end || Fill()) {
         const char* first = buffer.get() + begin;
         const auto* newline = static_cast<const char*>(std::memchr(first, '\n', end - begin));
@@ -28,9 +34,9 @@ std::string LineFile::ReadLine() {
         begin = static_cast<int>(newline - buffer.get()) + 1;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        return line;
+        return;
     }
-    return line;  // a last line without a line end, or empty at the end of the file
+    // a last line without a line end, or empty at the end of the file
 }
 
 void LineFile::Close() {

@@ -18,6 +18,8 @@ public:
     // The next line without its line end; an empty line at the end of the file.
     // Throws FileError on an input/output failure.
     std::string ReadLine();
+    // The same into line, reusing its storage.
+    void ReadLine(std::string& line);
     void Close();
 
 private:

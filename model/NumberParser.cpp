@@ -4,63 +4,45 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <string>
 
-int NumberParser::ParseInt(const char* first, const char* last) {
-    const char* p = SkipSpace(first, last);
+int NumberParser::ParseInt(const char* first, const char* last, Span* number) {
+    const char* begin = SkipSpace(first, last);
     bool negative = false;
-    if (p != last && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
-        ++p;
-    }
+    const char* digits = SkipSign(begin, last, negative);
     std::uint64_t magnitude = 0;
-    const auto [end, error] = std::from_chars(p, SkipDigits(p, last), magnitude);
+    const auto [end, error] = std::from_chars(digits, last, magnitude);
+    if (end == digits)
+        return 0;
     constexpr std::uint64_t largest = std::numeric_limits<int>::max();
     if (error == std::errc::result_out_of_range || magnitude > largest + 1)
         magnitude = largest + 1;
+    if (number != nullptr)
+        *number = {begin, end};
     if (negative)
         return static_cast<int>(-static_cast<std::int64_t>(magnitude));
     return static_cast<int>(magnitude > largest ? largest : magnitude);
 }
 
-double NumberParser::ParseDouble(const char* first, const char* last, const char* exponentLetters) {
-    const char* p = SkipSpace(first, last);
+// from_chars reads the same decimal forms once "inf", "nan" and signs are kept from it,
+// and says where the number ends; only a 'd' exponent needs a second look.
+double NumberParser::ParseDouble(const char* first, const char* last, bool dExponent, Span* number) {
+    const char* begin = SkipSpace(first, last);
     bool negative = false;
-    if (p != last && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
-        ++p;
-    }
-    const char* digits = p;
-    const char* point = SkipDigits(digits, last);
-    const bool hasPoint = point != last && *point == '.';
-    const char* end = hasPoint ? SkipDigits(point + 1, last) : point;
-    if (end - digits == (hasPoint ? 1 : 0))
-        return 0.0;  // no digit at all
-    int exponent = 0;
-    if (end != last && *end != '\0' && std::strchr(exponentLetters, *end) != nullptr) {
-        const char* sign = end + 1;
-        const char* exponentDigits = sign != last && (*sign == '+' || *sign == '-') ? sign + 1 : sign;
-        const char* exponentEnd = SkipDigits(exponentDigits, last);
-        if (exponentEnd != exponentDigits) {
-            exponent = ParseInt(sign, exponentEnd);
-            end = exponentEnd;
-        }
-    }
-    // from_chars knows only 'e' as the exponent letter.
-    std::string copy;
-    const char* text = digits;
-    const char* letter = std::find_if(digits, end, [](char c) { return c == 'd' || c == 'D'; });
-    if (letter != end) {
-        copy.assign(digits, end);
-        copy[letter - digits] = 'e';
-        text = copy.data();
-    }
+    const char* digits = SkipSign(begin, last, negative);
+    if (digits == last || (*digits != '.' && (*digits < '0' || *digits > '9')))
+        return 0.0;
     double value = 0.0;
-    const auto result = std::from_chars(text, text + (end - digits), value);
-    if (result.ec == std::errc::result_out_of_range)
-        value = OutOfRange(digits, point, exponent);
+    auto [end, error] = std::from_chars(digits, last, value);
+    if (end == digits)
+        return 0.0;  // a point without digits
+    if (dExponent && end != last && (*end == 'd' || *end == 'D'))
+        end = ReadDExponent(digits, end, last, value, error);
+    if (error == std::errc::result_out_of_range)
+        value = OutOfRange(digits, end);
+    if (number != nullptr)
+        *number = {begin, end};
     return negative ? -value : value;
 }
 
@@ -76,12 +58,39 @@ const char* NumberParser::SkipDigits(const char* first, const char* last) {
     return first;
 }
 
-// A value too large or too small for a double: which of the two follows from the power of
-// ten of its first significant digit.
-double NumberParser::OutOfRange(const char* digits, const char* point, int exponent) {
-    const char* significant = digits;
-    while (*significant == '0' || *significant == '.')
-        ++significant;
+const char* NumberParser::SkipSign(const char* first, const char* last, bool& negative) {
+    if (first == last || (*first != '+' && *first != '-'))
+        return first;
+    negative = *first == '-';
+    return first + 1;
+}
+
+// A mantissa that from_chars left at a 'd' or 'D': with a sign and digits after it, and no
+// exponent of its own, that is its exponent.
+const char* NumberParser::ReadDExponent(const char* digits, const char* letter, const char* last,
+                                        double& value, std::errc& error) {
+    bool negative = false;
+    const char* exponentDigits = SkipSign(letter + 1, last, negative);
+    const char* end = SkipDigits(exponentDigits, last);
+    if (end == exponentDigits || std::find_if(digits, letter, IsExponentLetter) != letter)
+        return letter;
+    std::string text(digits, end);
+    text[static_cast<std::size_t>(letter - digits)] = 'e';
+    error = std::from_chars(text.data(), text.data() + text.size(), value).ec;
+    return end;
+}
+
+bool NumberParser::IsExponentLetter(char c) {
+    return c == 'e' || c == 'E' || c == 'd' || c == 'D';
+}
+
+// A number too large or too small for a double: which of the two follows from the power
+// of ten of its first significant digit.
+double NumberParser::OutOfRange(const char* digits, const char* end) {
+    const char* exponent = std::find_if(digits, end, IsExponentLetter);
+    const char* point = std::find(digits, exponent, '.');
+    const char* significant = std::find_if(digits, exponent, [](char c) { return c >= '1' && c <= '9'; });
     const long long position = significant < point ? point - significant : point - significant + 1;
-    return position + exponent > 0 ? HUGE_VAL : 0.0;
+    const long long power = exponent == end ? 0 : ParseInt(exponent + 1, end);
+    return position + power > 0 ? HUGE_VAL : 0.0;
 }

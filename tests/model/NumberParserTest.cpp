@@ -12,8 +12,8 @@ int Int(const std::string& text) {
     return NumberParser::ParseInt(text.data(), text.data() + text.size());
 }
 
-double Real(const std::string& text, const char* letters = "eEdD") {
-    return NumberParser::ParseDouble(text.data(), text.data() + text.size(), letters);
+double Real(const std::string& text, bool dExponent = true) {
+    return NumberParser::ParseDouble(text.data(), text.data() + text.size(), dExponent);
 }
 
 struct IntRow {
@@ -63,9 +63,22 @@ INSTANTIATE_TEST_SUITE_P(Rows, ParseDoubleTest, testing::Values(
     RealRow{"1e400", inf}, RealRow{"-1d400", -inf}, RealRow{"1e-400", 0.0},
     RealRow{"-0.0000001e-400", -0.0}, RealRow{"0.000000000000000001e330", inf}));
 
-TEST(ParseDoubleTest, TakesOnlyTheGivenExponentLetters) {
-    EXPECT_EQ(Real("1d3", "eE"), 1.0);
-    EXPECT_EQ(Real("1e3", "eE"), 1000.0);
+TEST(ParseDoubleTest, TakesDExponentsOnlyWhenAsked) {
+    EXPECT_EQ(Real("1d3", false), 1.0);
+    EXPECT_EQ(Real("1e3", false), 1000.0);
+}
+
+// The span is what a caller may skip: it holds no white space and ends where reading did.
+TEST(NumberParserTest, ReportsTheCharactersReadAsTheNumber) {
+    const std::string text = " \t-12.5e1x 7";
+    NumberParser::Span number;
+    EXPECT_EQ(NumberParser::ParseDouble(text.data(), text.data() + text.size(), true, &number), -125.0);
+    EXPECT_EQ(std::string(number.begin, number.end), "-12.5e1");
+    EXPECT_EQ(NumberParser::ParseInt(text.data(), text.data() + text.size(), &number), -12);
+    EXPECT_EQ(std::string(number.begin, number.end), "-12");
+    number = {};
+    NumberParser::ParseInt(text.data() + 9, text.data() + text.size(), &number);
+    EXPECT_EQ(number.begin, nullptr);
 }
 
 TEST(ParseDoubleTest, ReadsLongMantissasExactly) {
@@ -76,7 +89,7 @@ TEST(ParseDoubleTest, ReadsLongMantissasExactly) {
 
 TEST(ParseDoubleTest, StopsAtTheEndOfTheRange) {
     const std::string text = "12345";
-    EXPECT_EQ(NumberParser::ParseDouble(text.data(), text.data() + 3, "eE"), 123.0);
+    EXPECT_EQ(NumberParser::ParseDouble(text.data(), text.data() + 3, false), 123.0);
     EXPECT_EQ(NumberParser::ParseInt(text.data(), text.data() + 2), 12);
 }
 
