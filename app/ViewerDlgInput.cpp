@@ -98,7 +98,8 @@ void ViewerDlg::contextMenuEvent(QContextMenuEvent* event) {
     if (event->reason() != QContextMenuEvent::Keyboard || text.empty())
         return;
     QMenu menu(this);
-    const QAction* about = menu.addAction(QString::fromStdString(text));
+    QAction* about = menu.addAction(QString::fromStdString(text));
+    menu.setActiveAction(about);
     if (menu.exec(mapToGlobal(QPoint(0, 0))) == about)
         OnAbout();
 }

@@ -1,0 +1,39 @@
+// A window that drags the files named on its command line as local file URLs, as a file
+// manager does, once a mouse button is pressed on it.
+#include <QApplication>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QUrl>
+#include <QWidget>
+
+class DragSource : public QWidget {
+public:
+    explicit DragSource(QList<QUrl> files) : files(std::move(files)) {
+        setWindowTitle(QStringLiteral("Vantiro drag source"));
+        resize(120, 120);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent*) override {
+        auto* data = new QMimeData;
+        data->setUrls(files);
+        auto* drag = new QDrag(this);
+        drag->setMimeData(data);
+        drag->exec(Qt::CopyAction);
+    }
+
+private:
+    QList<QUrl> files;
+};
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QList<QUrl> files;
+    for (int i = 1; i < argc; ++i)
+        files.push_back(QUrl::fromLocalFile(QString::fromLocal8Bit(argv[i])));
+    DragSource source(files);
+    source.move(0, 0);
+    source.show();
+    return application.exec();
+}
