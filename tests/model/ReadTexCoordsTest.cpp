@@ -53,7 +53,9 @@ TEST_F(ReadTexCoordsTest, NamePassReadsTheFirstLineOnly) {
         std::string bytes;
         std::string name;
     } rows[] = {{"  my image.jpg \r\n3\n", "  my image.jpg "}, {"", ""}, {"pic.png", "pic.png"},
-                {"\nrest\n", ""}, {"a\rb\n", "a\rb"}};
+                {"\nrest\n", ""}, {"a\rb\n", "a\rb"},
+                // longer than the reader's 64 KiB buffer, its CR last in the buffer
+                {std::string(65535, 'n') + "\r\n", std::string(65535, 'n')}};
     for (const auto& row : rows) {
         EXPECT_EQ(Read(row.bytes, -1, -1, 7), 1);
         EXPECT_EQ(imageName, row.name);
