@@ -44,7 +44,9 @@ ViewerDlg::ViewerDlg(std::vector<std::string> arguments)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    // The container owns the surface. Keys stay with the dialog: the surface takes no focus.
+    // The container owns the surface. Keys stay with the dialog: the surface takes no focus,
+    // not even when it is clicked.
+    surface->setFlag(Qt::WindowDoesNotAcceptFocus);
     QWidget* container = QWidget::createWindowContainer(surface, this);
     container->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(container);

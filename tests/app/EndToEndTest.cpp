@@ -127,9 +127,11 @@ Pixels Count(const QImage& frame) {
 // The program, started with the arguments and ended when the test is over.
 class Vantiro {
 public:
-    explicit Vantiro(const QStringList& arguments) {
+    explicit Vantiro(const QStringList& arguments, const QString& scaleFactor = QString()) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        if (!scaleFactor.isEmpty())
+            environment.insert(QStringLiteral("QT_SCALE_FACTOR"), scaleFactor);
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral(VANTIRO_PROGRAM), arguments);
         process.waitForStarted();
@@ -288,12 +290,45 @@ void AboutBox() {
     EXPECT_EQ(vantiro.ExitCode(), 0);
 }
 
+void KeysAfterAClickOnTheView() {
+    Vantiro vantiro({examples + "/cube.fsd"});
+    const QString window = WaitForWindow("^Object cube.fsd");
+    ASSERT_FALSE(window.isEmpty());
+    Xdotool({"windowfocus", "--sync", window});
+    const QPoint inside = Geometry(window).topLeft() + QPoint(40, 40);
+    Xdotool({"mousemove", QString::number(inside.x()), QString::number(inside.y()), "click", "1"});
+    Pause(200);
+    // Typed wherever the focus is now: the view must not have taken it.
+    Xdotool({"key", "F4"});
+    EXPECT_LT(Count(Screenshot(window)).texture, 100);
+    Xdotool({"key", "Escape"});
+    ASSERT_TRUE(vantiro.Ended());
+}
+
+// On a screen with twice the pixels the frame still fills the whole window.
+void DoubleScale() {
+    Vantiro vantiro({examples + "/globe.fsd"}, QStringLiteral("2"));
+    const QString window = WaitForWindow("^Object globe.fsd");
+    ASSERT_FALSE(window.isEmpty());
+    const QImage frame = Screenshot(window);
+    ASSERT_GT(frame.width(), 1000);
+    for (const QPoint corner : {QPoint(3, 3), QPoint(frame.width() - 3, frame.height() - 3)})
+        EXPECT_EQ(frame.pixel(corner), qRgb(128, 128, 128));
+    // The globe sits in the middle of the window, not in a corner of it.
+    const QRgb middle = frame.pixel(frame.width() / 2 - 30, frame.height() / 2 - 30);
+    EXPECT_GT(std::max(qBlue(middle), qGreen(middle)), qRed(middle) + 40);
+    Type(window, {"Escape"});
+    ASSERT_TRUE(vantiro.Ended());
+}
+
 INSTANTIATE_TEST_SUITE_P(Rows, EndToEnd,
                          testing::Values(Row{"WithoutArgument", WithoutArgument},
                                          Row{"ExampleAndKeys", ExampleAndKeys},
                                          Row{"Drags", Drags},
                                          Row{"DropFromAnotherProgram", DropFromAnotherProgram},
-                                         Row{"AboutBox", AboutBox}),
+                                         Row{"AboutBox", AboutBox},
+                                         Row{"KeysAfterAClickOnTheView", KeysAfterAClickOnTheView},
+                                         Row{"DoubleScale", DoubleScale}),
                          [](const testing::TestParamInfo<Row>& info) { return info.param.name; });
 
 }  // namespace

@@ -65,6 +65,17 @@ TEST(MainWindow, StartsWithTheFirstArgumentLoadedBeforeItIsShown) {
     Dialog::SetMainWindow(nullptr);
 }
 
+TEST(MainWindow, OpensEvenWhenReadingTheFirstModelFails) {
+    ModelFolder folder;
+    folder.WriteSquare("broken", "");
+    folder.MakeFolder("broken.tx");  // reading it fails with a file error
+    ShownViewer viewer({"vantiro", folder.Path("broken.fsd")});
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_FALSE(viewer->Loading());
+    EXPECT_EQ(viewer->shape.GetPlaneCount(), 2);
+    EXPECT_GT(Stats(ReadFrame(*viewer)).red, 20);
+}
+
 TEST(MainWindow, SizeChangesResizeTheViewInDevicePixels) {
     ShownViewer viewer({"vantiro", ExamplePath("globe.fsd")});
     viewer->resize(700, 500);
