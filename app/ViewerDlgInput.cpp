@@ -83,7 +83,8 @@ void ViewerDlg::keyPressEvent(QKeyEvent* event) {
     }
     // The Menu key brings a context menu event of its own; Shift+F10 asks for the same.
     if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
-        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(0, 0), mapToGlobal(QPoint(0, 0)));
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(0, 0),
+                               mapToGlobal(QPoint(0, 0)));
         contextMenuEvent(&menu);
         return;
     }

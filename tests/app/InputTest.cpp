@@ -351,7 +351,9 @@ TEST_F(Drops, AFileThatFailsLeavesTheNextOneToLoad) {
     PostDrop(*viewer, Files({folder.Path("text.fsd"), folder.Path("broken.fsd"),
                              ExamplePath("cube.fsd")}));
     expected = 2;
-    ASSERT_TRUE(WaitUntil([this] { return Settled() && Caption(*viewer).find("cube") != std::string::npos; }));
+    ASSERT_TRUE(WaitUntil([this] {
+        return Settled() && Caption(*viewer).find("cube") != std::string::npos;
+    }));
     EXPECT_EQ(viewer.Messages(),
               std::vector<std::string>{"File " + folder.Path("text.fsd") + " is not FST file!"});
     EXPECT_EQ(captions, (std::vector<std::string>{Object("text.fsd", 0, 0),

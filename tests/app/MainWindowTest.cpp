@@ -38,7 +38,8 @@ TEST(MainWindow, WithoutArgumentShowsUsageThenTheEmptyGreyWindowWithAxes) {
     EXPECT_EQ(dialog.displayFlags, 4);
     EXPECT_EQ(dialog.lastMouseX, -1);
     EXPECT_EQ(dialog.lastMouseY, -1);
-    EXPECT_FALSE(dialog.windowIcon().isNull());
+    EXPECT_EQ(dialog.windowIcon().availableSizes(),
+              (QList<QSize>{QSize(16, 16), QSize(32, 32), QSize(48, 48)}));
     const FrameStats stats = Stats(ReadFrame(dialog));
     EXPECT_GT(stats.red, 20);
     EXPECT_GT(stats.green, 20);
