@@ -18,9 +18,15 @@ int FstShape::LoadFsd(const std::string& path) {
     }
     const int objectCount = reader.ReadInt();
     for (int object = 0; object < objectCount; ++object) {
+        // Once the reader is stuck (at the end of the file, or on a token too long to
+        // end), every further object reads the same as this one: a cut-off file that
+        // claims billions of objects ends here instead of looping for hours.
+        const bool stuck = reader.Exhausted();
         reader.ReadInt();  // object header, unused
         ReadPoints(reader, progress);
         ReadPlanes(reader, progress);
+        if (stuck)
+            break;
     }
     reader.Close();
     return pointCount;

@@ -1,5 +1,6 @@
 #include "FstTokenReader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "FileError.h"
@@ -62,6 +63,12 @@ void FstTokenReader::Advance(const NumberParser::Span& number) {
         start += static_cast<std::size_t>(p - first);
     if (pending.size() - start < refillThreshold)
         Refill();
+}
+
+bool FstTokenReader::Exhausted() {
+    SkipSeparators();
+    const bool tokenEnds = std::find_if(First(), Last(), [this](char c) { return IsSeparator(c); }) != Last();
+    return !tokenEnds && (atEnd || pending.size() - start >= refillThreshold);
 }
 
 // Appends the next chunk up to its first 0 byte, if it has one.

@@ -21,6 +21,9 @@ public:
     int ReadInt();
     double ReadDouble();
     std::string ReadLine();
+    // True when no further read can consume a byte or read more of the file, so that
+    // every later value is the one that the next read yields.
+    bool Exhausted();
 
     // Bytes read from the file; those from offset start on are not yet consumed, and
     // their start is the current token. Consumed bytes are dropped at the next refill.

@@ -87,6 +87,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, LoadFsdTest, testing::Values(
     LoadRow{"EndsEarlyInCoordinates", "1 FSTShape\n1\n0\n2\n1 2 3\n4\n", {1, 2, 3, 4, 0, 0}, {}},
     LoadRow{"ExponentLettersAndSigns", "1 FSTShape\n1\n0\n1\n1d1 -2.5E-1 +3e0\n0\n", {10, -0.25, 3}, {}},
     LoadRow{"TabInsideAToken", "1 FSTShape\n1\n0\n1\n1\t2 3 4\n0\n", {1, 3, 4}, {}},
+    LoadRow{"HugeObjectCountInACutOffFile", "1 FSTShape\n2000000000\n0\n1\n1 2 3\n1\n5 2 0 0", {}, {}},
+    LoadRow{"HugeObjectCountOnATokenTooLongToEnd",
+            "1 FSTShape\n2000000000\n" + std::string(2000, '0') + " 1\n", {}, {}},
     LoadRow{"IndicesStoredAsRead", "1 FSTShape\n1\n0\n1\n0 0 0\n1\n-9 3 5 -1 99\n",
             {0, 0, 0}, {{-9, {5, -1, 99}}}}),
     [](const testing::TestParamInfo<LoadRow>& info) { return std::string(info.param.name); });
