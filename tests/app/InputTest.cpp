@@ -49,6 +49,7 @@ void AfterTheDrop(QObject* context, std::function<void()> work) {
 
 // A drop as the window system delivers it: posted, so that it is handled by the event loop.
 void PostDrop(ViewerDlg& dialog, QMimeData* data) {
+    data->setParent(&dialog);  // the event does not own its data
     QCoreApplication::postEvent(dialog.Surface(),
                                 new QDropEvent(QPointF(10, 10), Qt::CopyAction, data,
                                                Qt::NoButton, Qt::NoModifier));
