@@ -176,6 +176,7 @@ void WithoutArgument() {
         const QByteArray found = Tool(QStringLiteral("xdotool"),
                                       {"search", "--onlyvisible", "--pid", vantiro.Pid()});
         box = QString::fromLatin1(found).split('\n', Qt::SkipEmptyParts).value(0);
+        Pause(50);
     }
     ASSERT_FALSE(box.isEmpty());
     EXPECT_TRUE(Windows("^Vantiro$").isEmpty());
