@@ -3,10 +3,43 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <GL/glu.h>
+#include <vector>
 
 #include "ProgDlg.h"
 #include "TextureImage.h"
 #include "WindowServices.h"
+
+namespace {
+
+// The power of two that GLU scales a side to: the one below, or the one above from one
+// and a half times the one below on.
+int NearestPowerOfTwo(int side) {
+    int power = 1;
+    while (power <= side / 2)
+        power *= 2;
+    return side - power >= power / 2 && side != power ? power * 2 : power;
+}
+
+// Scales an image whose sides are not powers of two before the mipmaps are built, as GLU
+// would: Mesa's GLU leaves the top row of the full-size level black when it scales the
+// width alone.
+void BuildMipmaps(const TextureImage& image, GLenum format) {
+    const int components = image.bitsPerPixel / 8;
+    const int width = NearestPowerOfTwo(image.width);
+    const int height = NearestPowerOfTwo(image.height);
+    if (width == image.width && height == image.height) {
+        gluBuild2DMipmaps(GL_TEXTURE_2D, components, width, height, format, GL_UNSIGNED_BYTE,
+                          image.pixels.data());
+        return;
+    }
+    std::vector<unsigned char> scaled(static_cast<std::size_t>(width) * height * components);
+    gluScaleImage(format, image.width, image.height, GL_UNSIGNED_BYTE, image.pixels.data(),
+                  width, height, GL_UNSIGNED_BYTE, scaled.data());
+    gluBuild2DMipmaps(GL_TEXTURE_2D, components, width, height, format, GL_UNSIGNED_BYTE,
+                      scaled.data());
+}
+
+}  // namespace
 
 void GlView::LoadTexture(unsigned int& slot, std::pair<int, int>& size, std::string fileName) {
     size = {0, 0};
@@ -51,8 +84,7 @@ int GlView::UploadTexture(unsigned int& slot, std::string fileName) {
         return 0;
     }
     progress.SetWindowText("Generating midmaps..");
-    gluBuild2DMipmaps(GL_TEXTURE_2D, image.bitsPerPixel / 8, image.width, image.height, format,
-                      GL_UNSIGNED_BYTE, image.pixels.data());
+    BuildMipmaps(image, format);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
     return 1;
 }

@@ -145,12 +145,10 @@ TEST_F(TextureLoadTest, DecodedImagesBecomeMipmappedTexturesOfTheirOwnDepth) {
             EXPECT_EQ(texture.luminance > 0, row.components == 1);
             EXPECT_EQ(texture.red > 0, row.components >= 3);
             EXPECT_EQ(texture.alpha > 0, row.components == 4);
-            // GLU scales a side that is no power of two to one. When it scales only the
-            // width, Mesa's GLU leaves the last row of level 0 black: that row is not looked at.
+            // A side that is no power of two is scaled to one; every row must come through.
             const QImage expected = row.image.convertToFormat(QImage::Format_ARGB32);
-            const bool widthScaledOnly = texture.width != expected.width() && texture.height == expected.height();
             int wrong = 0;
-            for (int y = 0; y < texture.height - (widthScaledOnly ? 1 : 0); ++y)
+            for (int y = 0; y < texture.height; ++y)
                 for (int x = 0; x < texture.width; ++x) {
                     const QRgb want = expected.pixel(x * expected.width() / texture.width,
                                                      expected.height() - 1 - y * expected.height() / texture.height);
