@@ -1,8 +1,8 @@
 // Frame time at 800 x 600 for generated models of 100,000 and 1,000,000 textured
-// triangles: the planes pass of FstShape::Draw, one glBegin/glEnd with its own enable,
-// bind and disable per triangle, against the same triangles sent in one batch with the
-// state set once, measured in the same run. Prints the ratios of the medians. Needs an X
-// display (xvfb-run).
+// triangles, measured in the same run: FstShape::Draw with the planes bit; the triangles
+// sent one by one through GlView::DrawTexturedTriangle, each with its own enable, bind
+// and disable; and, as the baseline, all of them in one glBegin/glEnd with the state set
+// once and nothing else. Prints the ratios of the medians. Needs an X display (xvfb-run).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -74,52 +74,60 @@ const FstShape& Shape(const benchmark::State& state) {
     return *shape;
 }
 
-// The planes pass with the texture state set once and every triangle in one
-// glBegin/glEnd, with the same checks on each plane as the per-triangle path.
-void DrawBatched(const FstShape& shape, const GlView& target) {
+// Every triangle in one glBegin/glEnd, without looking at the planes.
+void DrawOneBatch(const FstShape& shape, const GlView& target) {
     const double k = target.textureScale;
-    const auto count = static_cast<unsigned>(shape.pointCount);
     glColor4d(1.0, 1.0, 1.0, 1.0);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, target.textureName);
     glBegin(GL_TRIANGLES);
-    for (int i = 0; i < shape.planeCount && i < shape.texCoordCount; ++i) {
-        const Plane* plane = shape.planes[i];
-        if (plane == nullptr || plane->vertexCount != 3)
-            continue;
-        const int* v = plane->vertices;
-        if (unsigned(v[0]) >= count || unsigned(v[1]) >= count || unsigned(v[2]) >= count)
-            continue;
+    for (int i = 0; i < shape.planeCount; ++i) {
+        const int* v = shape.planes[i]->vertices;
         const PlaneTexCoords& c = shape.texCoords[i];
-        const double st[3][2] = {{c.s1, c.t1}, {c.s2, c.t2}, {c.s3, c.t3}};
-        for (int j = 0; j < 3; ++j) {
-            const double* p = shape.points + 3LL * v[j];
-            glTexCoord2d(st[j][0] * k, st[j][1] * k);
-            glVertex3d(p[0], p[1], p[2]);
-        }
+        glTexCoord2d(c.s1 * k, c.t1 * k);
+        glVertex3dv(shape.points + 3LL * v[0]);
+        glTexCoord2d(c.s2 * k, c.t2 * k);
+        glVertex3dv(shape.points + 3LL * v[1]);
+        glTexCoord2d(c.s3 * k, c.t3 * k);
+        glVertex3dv(shape.points + 3LL * v[2]);
     }
     glEnd();
     glDisable(GL_TEXTURE_2D);
 }
 
-void PerTriangle(benchmark::State& state) {
+// One DrawTexturedTriangle per plane.
+void DrawPerTriangle(const FstShape& shape, GlView& target) {
+    for (int i = 0; i < shape.planeCount; ++i) {
+        const int* v = shape.planes[i]->vertices;
+        const double* a = shape.points + 3LL * v[0];
+        const double* b = shape.points + 3LL * v[1];
+        const double* c = shape.points + 3LL * v[2];
+        target.DrawTexturedTriangle(target.textureName, a[0], a[1], a[2], b[0], b[1], b[2], c[0], c[1],
+                                    c[2], shape.texCoords[i]);
+    }
+}
+
+template <class DrawPlanes>
+void Frames(benchmark::State& state, DrawPlanes draw) {
     const FstShape& shape = Shape(state);
     for (auto _ : state) {
         view->BeginFrame();
-        shape.Draw(*view, planesFlag);
+        draw(shape);
         view->EndFrame();
     }
     state.counters["triangles"] = shape.planeCount;
 }
 
-void Batched(benchmark::State& state) {
-    const FstShape& shape = Shape(state);
-    for (auto _ : state) {
-        view->BeginFrame();
-        DrawBatched(shape, *view);
-        view->EndFrame();
-    }
-    state.counters["triangles"] = shape.planeCount;
+void ShapeDraw(benchmark::State& state) {
+    Frames(state, [](const FstShape& shape) { shape.Draw(*view, planesFlag); });
+}
+
+void PerTriangle(benchmark::State& state) {
+    Frames(state, [](const FstShape& shape) { DrawPerTriangle(shape, *view); });
+}
+
+void OneBatch(benchmark::State& state) {
+    Frames(state, [](const FstShape& shape) { DrawOneBatch(shape, *view); });
 }
 
 void Settings(benchmark::internal::Benchmark* benchmark) {
@@ -133,8 +141,9 @@ void Settings(benchmark::internal::Benchmark* benchmark) {
         ->ReportAggregatesOnly(true);
 }
 
+BENCHMARK(ShapeDraw)->Apply(Settings);
 BENCHMARK(PerTriangle)->Apply(Settings);
-BENCHMARK(Batched)->Apply(Settings);
+BENCHMARK(OneBatch)->Apply(Settings);
 
 // Keeps the median frame time of every benchmark, for the ratios at the end.
 class MedianReporter : public benchmark::ConsoleReporter {
@@ -189,12 +198,14 @@ int main(int argc, char** argv) {
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const auto& [args, byName] : reporter.medians) {
-        const auto perTriangle = byName.find("PerTriangle");
-        const auto batched = byName.find("Batched");
-        if (perTriangle != byName.end() && batched != byName.end())
-            std::printf("%s: median frame %.1f ms per triangle, %.1f ms batched; ratio %.2f\n",
-                        args.c_str(), perTriangle->second, batched->second,
-                        perTriangle->second / batched->second);
+        if (byName.size() < 3)
+            continue;
+        const double draw = byName.at("ShapeDraw");
+        const double perTriangle = byName.at("PerTriangle");
+        const double oneBatch = byName.at("OneBatch");
+        std::printf("%s: median frame %.1f ms FstShape::Draw, %.1f ms per triangle, %.1f ms one batch; "
+                    "Draw / one batch %.2f, per triangle / Draw %.1f\n",
+                    args.c_str(), draw, perTriangle, oneBatch, draw / oneBatch, perTriangle / draw);
     }
     shapes.clear();
     benchmark::Shutdown();

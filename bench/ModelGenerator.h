@@ -17,13 +17,16 @@ public:
     bool WriteFsd(const std::string& path) const;
     bool WriteTx(const std::string& path, const std::string& imageName) const;
 
+    // Coordinates of point index (points row by row).
+    void Point(int index, double xyz[3]) const;
+    // Where point index lies in the image, in pixels from its top-left corner.
+    void Pixel(int index, double& x, double& y) const;
+    // Point indices of triangle k (two per cell, cells row by row).
+    void Triangle(int k, int corners[3]) const;
+
     int gridSize;
     int imageWidth = 1024;
     int imageHeight = 1024;
     double span = 200.0;       // width and depth of the grid
     double waveHeight = 10.0;  // amplitude of the surface's waves
-
-private:
-    // Point indices of triangle k (two per cell, cells row by row).
-    void Triangle(int k, int corners[3]) const;
 };

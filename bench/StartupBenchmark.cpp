@@ -1,0 +1,264 @@
+// Start-up time of Vantiro against f3d on the same model of about a million textured
+// triangles with a 1024 x 1024 grey texture. f3d reads the mesh as OBJ and writes one
+// frame of Vantiro's window size to a file; Vantiro opens the .fsd, and its run ends when
+// its first frame with the model is on screen, seen from outside through X: the window
+// whose name starts with "Object " shows the texture at its centre instead of the grey
+// background. The runs of the two take turns. Prints the medians and their ratio.
+// Needs an X display without a window manager:
+//   xvfb-run -a -s "-screen 0 1280x1024x24" vantiro-bench-startup [runs]
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "StartupModel.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr unsigned long background = 0x808080;
+constexpr auto pollInterval = std::chrono::milliseconds(2);
+constexpr auto giveUp = std::chrono::seconds(120);
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Starts the program with its output thrown away; -1 when it cannot be started.
+pid_t Spawn(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// True when the process ended with status 0.
+bool WaitForExit(pid_t pid) {
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Waits a while for the process to end, then kills it.
+void EndProcess(pid_t pid) {
+    const Clock::time_point start = Clock::now();
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (SecondsSince(start) > 10) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return;
+        }
+        std::this_thread::sleep_for(pollInterval);
+    }
+}
+
+// Windows that are gone between two requests give errors that do not matter here.
+int IgnoreError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+std::string WindowName(Display* display, Window window) {
+    const Atom properties[] = {XInternAtom(display, "_NET_WM_NAME", False), XA_WM_NAME};
+    for (Atom property : properties) {
+        Atom type;
+        int format;
+        unsigned long count, remaining;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, window, property, 0, 1024, False, AnyPropertyType, &type,
+                               &format, &count, &remaining, &data) != Success || data == nullptr)
+            continue;
+        const std::string name(reinterpret_cast<const char*>(data), count);
+        XFree(data);
+        if (!name.empty())
+            return name;
+    }
+    return {};
+}
+
+// The top-level window whose name starts with prefix, or None.
+Window FindWindow(Display* display, const std::string& prefix) {
+    Window root, parent;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return None;
+    Window found = None;
+    for (unsigned i = 0; i < count && found == None; ++i)
+        if (WindowName(display, children[i]).rfind(prefix, 0) == 0)
+            found = children[i];
+    if (children != nullptr)
+        XFree(children);
+    return found;
+}
+
+// Whether the window is on screen with a grey of the model's texture at its centre: not
+// the background, nor what the window shows before its first frame.
+bool ShowsModel(Display* display, Window window) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
+        return false;
+    XImage* image = XGetImage(display, window, attributes.width / 2, attributes.height / 2, 1, 1,
+                              AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return false;
+    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xffffff;
+    XDestroyImage(image);
+    const unsigned long level = pixel & 0xff;
+    const bool grey = pixel == level * 0x010101;
+    return pixel != background && grey && level >= StartupModel::darkest && level <= StartupModel::lightest;
+}
+
+void Close(Display* display, Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+struct Size {
+    int width = 0;
+    int height = 0;
+};
+
+// Seconds from the start of Vantiro to its first frame with the model on screen, with
+// the size of its window; a negative time when that never came.
+double RunVantiro(Display* display, const std::string& fsdPath, Size& size) {
+    const Clock::time_point start = Clock::now();
+    const pid_t pid = Spawn({VANTIRO_PROGRAM, fsdPath});
+    if (pid < 0)
+        return -1.0;
+    Window window = None;
+    double seconds = -1.0;
+    int status = 0;
+    while (Clock::now() - start < giveUp && waitpid(pid, &status, WNOHANG) == 0) {
+        if (window == None)
+            window = FindWindow(display, "Object ");
+        if (window != None && ShowsModel(display, window)) {
+            seconds = SecondsSince(start);
+            break;
+        }
+        std::this_thread::sleep_for(pollInterval);
+    }
+    XWindowAttributes attributes;
+    if (window != None && XGetWindowAttributes(display, window, &attributes))
+        size = {attributes.width, attributes.height};
+    if (window != None)
+        Close(display, window);
+    else
+        kill(pid, SIGTERM);
+    EndProcess(pid);
+    return seconds;
+}
+
+// Seconds from the start of f3d until it has written its frame and ended; negative when
+// it failed.
+double RunF3d(const std::string& objPath, const std::string& outputPath, Size size) {
+    const Clock::time_point start = Clock::now();
+    const std::string resolution = std::to_string(size.width) + "," + std::to_string(size.height);
+    const pid_t pid = Spawn({"f3d", "--output", outputPath, "--resolution", resolution, objPath});
+    if (pid < 0 || !WaitForExit(pid))
+        return -1.0;
+    const double seconds = SecondsSince(start);
+    return std::filesystem::exists(outputPath) ? seconds : -1.0;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+void PrintRuns(const char* name, const std::vector<double>& runs) {
+    std::printf("%-8s", name);
+    for (double seconds : runs)
+        std::printf(" %6.3f", seconds);
+    std::printf("   median %.3f s\n", Median(runs));
+}
+
+int Measure(Display* display, const StartupModel& model, int runs) {
+    const std::string outputPath = model.folder + "/f3d.png";
+    Size size;
+    // One run of each first: the window's size for f3d, and the files and libraries in
+    // the page cache for both.
+    if (RunVantiro(display, model.FsdPath(), size) < 0 || size.width <= 0) {
+        std::fprintf(stderr, "Vantiro did not show the model\n");
+        return 1;
+    }
+    if (RunF3d(model.ObjPath(), outputPath, size) < 0) {
+        std::fprintf(stderr, "f3d did not write its frame: is it installed?\n");
+        return 1;
+    }
+    std::printf("window %d x %d, %d runs each, taking turns\n", size.width, size.height, runs);
+    std::vector<double> f3d, vantiro;
+    for (int run = 0; run < runs; ++run) {
+        Size ignored;
+        f3d.push_back(RunF3d(model.ObjPath(), outputPath, size));
+        vantiro.push_back(RunVantiro(display, model.FsdPath(), ignored));
+        if (f3d.back() < 0 || vantiro.back() < 0) {
+            std::fprintf(stderr, "run %d failed\n", run + 1);
+            return 1;
+        }
+    }
+    PrintRuns("f3d", f3d);
+    PrintRuns("Vantiro", vantiro);
+    std::printf("Vantiro / f3d (medians): %.3f\n", Median(vantiro) / Median(f3d));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::atoi(argv[1]) : 7;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr || runs < 1) {
+        std::fprintf(stderr, "usage: vantiro-bench-startup [runs], on an X display (xvfb-run)\n");
+        return 2;
+    }
+    XSetErrorHandler(IgnoreError);
+    std::string folder = (std::filesystem::temp_directory_path() / "vantiro-startup-XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr)
+        return 1;
+    const StartupModel model(folder);
+    int result = 1;
+    if (model.Write()) {
+        std::printf("model: %s, %.1f MB .fsd, %.1f MB .tx, %.1f MB .obj\n", model.FsdPath().c_str(),
+                    std::filesystem::file_size(model.FsdPath()) / 1048576.0,
+                    std::filesystem::file_size(folder + "/grid.tx") / 1048576.0,
+                    std::filesystem::file_size(model.ObjPath()) / 1048576.0);
+        // The programs look for the texture in the current folder first.
+        if (chdir(folder.c_str()) == 0)
+            result = Measure(display, model, runs);
+    }
+    std::filesystem::remove_all(folder);
+    XCloseDisplay(display);
+    return result;
+}
