@@ -54,11 +54,34 @@ QImage ToUploadLayout(const QImage& image) {
     return image.convertToFormat(QImage::Format_BGR888);
 }
 
+// False for a PNG file with a chunk that claims more bytes than the file holds: the PNG
+// library sets the claimed size aside before it reads, gigabytes for a file of a few
+// hundred bytes. Other files pass.
+bool PngChunksFit(const QString& name) {
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly) || file.read(8) != QByteArray("\x89PNG\r\n\x1a\n", 8))
+        return true;
+    for (qint64 at = 8; file.seek(at);) {
+        const QByteArray header = file.read(8);
+        if (header.size() < 8 || header.mid(4) == "IEND")
+            return true;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(header.constData());
+        const qint64 length = qint64{bytes[0]} << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3];
+        at += 12 + length;  // length, type, data and check sum
+        if (at > file.size())
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool TextureImage::Load(const std::string& fileName) {
+    const QString name = QFile::decodeName(QByteArray::fromStdString(fileName));
+    if (!PngChunksFit(name))
+        return false;
     // The reader refuses images beyond Qt's allocation limit before decoding them.
-    QImageReader reader(QFile::decodeName(QByteArray::fromStdString(fileName)));
+    QImageReader reader(name);
     const QImage decoded = reader.read();
     if (decoded.isNull())
         return false;
