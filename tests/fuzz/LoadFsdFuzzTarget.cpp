@@ -49,6 +49,7 @@ bool CountsFit(const std::string& path) {
     std::int64_t budget = valueBudget;
     const int objectCount = reader.ReadInt();
     for (int object = 0; object < objectCount; ++object) {
+        const bool stuck = reader.Exhausted();  // LoadFsd reads no object after this one
         reader.ReadInt();
         const int pointCount = reader.ReadInt();
         if (!Spend(budget, pointCount, 3))
@@ -66,6 +67,8 @@ bool CountsFit(const std::string& path) {
             for (int k = 0; k < vertexCount; ++k)
                 reader.ReadInt();
         }
+        if (stuck)
+            break;
     }
     return true;
 }
