@@ -1,59 +1,26 @@
 #include <gtest/gtest.h>
 
-#include <QImage>
-#include <QTemporaryDir>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "PngFile.h"
 #include "ProcessMemory.h"
+#include "ScratchFolder.h"
 #include "ViewerSession.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of bad input for one test; name "@" in a text stands for its path and a slash.
-class Folder {
-public:
-    std::string Path(const std::string& name) const { return (dir.path().toStdString() + "/") + name; }
-    std::string Write(const std::string& name, const std::string& bytes) const {
-        fs::create_directories(fs::path(Path(name)).parent_path());
-        std::ofstream(Path(name), std::ios::binary) << bytes;
-        return Path(name);
-    }
-    void WriteImage(const std::string& name, int width, int height) const {
-        fs::create_directories(fs::path(Path(name)).parent_path());
-        QImage image(width, height, QImage::Format_RGB888);
-        image.fill(qRgb(200, 40, 40));
-        image.save(QString::fromStdString(Path(name)));
-    }
-    std::string Expand(std::string text) const {
-        for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + 1))
-            text.replace(at, 1, Path(""));
-        return text;
-    }
-
-private:
-    QTemporaryDir dir;
-};
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
-
 const std::string cubeCaption = "Object cube.fsd consists of 12 planes (8 points)";
 const std::string triangle = "1 FSTShape\n1\n0\n3\n0 0 0\n100 0 0\n0 100 0\n1\n0 3 0 1 2\n";
 const std::string longName(10 << 20, 'x');
 
 // A triangle whose .tx names the image given and has one plane line.
-std::string Triangle(const Folder& folder, const std::string& base, const std::string& image,
+std::string Triangle(const ScratchFolder& folder, const std::string& base, const std::string& image,
                      const std::string& planeLine = "0 0 8 0 8 8") {
     folder.Write(base + ".tx", image + "\n1\n" + planeLine + "\n");
     return folder.Write(base + ".fsd", triangle);
@@ -62,7 +29,7 @@ std::string Triangle(const Folder& folder, const std::string& base, const std::s
 struct BadInput {
     const char* name;
     // Writes the files and returns the path that is dropped on the window.
-    std::function<std::string(const Folder&)> make;
+    std::function<std::string(const ScratchFolder&)> make;
     std::vector<std::string> messages;
     std::string caption;
     int textureWidth = -1;  // checked when not -1
@@ -77,7 +44,7 @@ TEST_P(BadInputs, GiveTheirOutcomeAndLeaveTheWindowUsable) {
     const BadInput& row = GetParam();
     if (row.permissions && geteuid() == 0)
         GTEST_SKIP() << "running as root, whom file permissions do not keep from reading";
-    Folder folder;
+    ScratchFolder folder;
     const std::string path = row.make(folder);
     ViewerSession session(ExampleCube());
     ASSERT_EQ(session.Caption(), cubeCaption);
@@ -111,33 +78,33 @@ TEST_P(BadInputs, GiveTheirOutcomeAndLeaveTheWindowUsable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, BadInputs, testing::Values(
-    BadInput{"EmptyFile", [](const Folder& f) { return f.Write("empty.fsd", ""); },
+    BadInput{"EmptyFile", [](const ScratchFolder& f) { return f.Write("empty.fsd", ""); },
              {"File @empty.fsd is not FST file!"},
              "Object empty.fsd consists of 12 planes (8 points)"},
     BadInput{"TruncatedInThePoints",
-             [](const Folder& f) {
+             [](const ScratchFolder& f) {
                  const std::string cube = ReadFile(ExampleCube());
                  return f.Write("cut.fsd", cube.substr(0, cube.find("100 -100 -100")));
              },
              {}, "Object cut.fsd consists of 0 planes (8 points)"},
     BadInput{"BinaryFile",
-             [](const Folder& f) { return f.Write("binary.fsd", ReadFile(VANTIRO_EXAMPLES "/cube.png")); },
+             [](const ScratchFolder& f) { return f.Write("binary.fsd", ReadFile(VANTIRO_EXAMPLES "/cube.png")); },
              {"File @binary.fsd is not FST file!"},
              "Object binary.fsd consists of 12 planes (8 points)"},
-    BadInput{"ByteOrderMark", [](const Folder& f) { return f.Write("bom.fsd", "\xef\xbb\xbf" + triangle); },
+    BadInput{"ByteOrderMark", [](const ScratchFolder& f) { return f.Write("bom.fsd", "\xef\xbb\xbf" + triangle); },
              {"File @bom.fsd is not FST file!"},
              "Object bom.fsd consists of 12 planes (8 points)"},
     BadInput{"NulByteEndsTheChunk",
-             [](const Folder& f) {
+             [](const ScratchFolder& f) {
                  return f.Write("nul.fsd", std::string("1 FSTShape\n1\n0\n3\n0 0 0\n\0", 24) +
                                                "100 0 0\n0 100 0\n1\n0 3 0 1 2\n");
              },
              {}, "Object nul.fsd consists of 0 planes (3 points)"},
     BadInput{"BillionsOfObjectsInAFewBytes",
-             [](const Folder& f) { return f.Write("many.fsd", "1 FSTShape\n2147483647" + triangle.substr(12)); },
+             [](const ScratchFolder& f) { return f.Write("many.fsd", "1 FSTShape\n2147483647" + triangle.substr(12)); },
              {}, "Object many.fsd consists of 0 planes (0 points)"},
     BadInput{"InfiniteAndNaNCoordinates",
-             [](const Folder& f) {
+             [](const ScratchFolder& f) {
                  f.WriteImage("red.png", 8, 8);
                  f.Write("nan.tx", f.Path("red.png") + "\n1\n1e999 -1e999 0 1e999 5 -0\n");
                  return f.Write("nan.fsd", "1 FSTShape\n1\n0\n3\n1e999 0 0\n-1e999 0 1e-999\n"
@@ -145,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, BadInputs, testing::Values(
              },
              {}, "Object nan.fsd consists of 1 planes (3 points)", 8},
     BadInput{"VertexIndicesOutOfRange",
-             [](const Folder& f) {
+             [](const ScratchFolder& f) {
                  f.WriteImage("red.png", 8, 8);
                  f.Write("far.tx", f.Path("red.png") + "\n3\n0 0 8 0 8 8\n0 0 8 0 8 8\n0 0 8 0 8 8\n");
                  return f.Write("far.fsd", "1 FSTShape\n1\n0\n3\n0 0 0\n100 0 0\n0 100 0\n3\n"
@@ -153,49 +120,49 @@ INSTANTIATE_TEST_SUITE_P(Rows, BadInputs, testing::Values(
              },
              {}, "Object far.fsd consists of 3 planes (3 points)", 8},
     BadInput{"TenMegabyteLinesInTheTxFile",
-             [](const Folder& f) { return Triangle(f, "long", longName, "0 0 8 0 8 8 " + longName); },
+             [](const ScratchFolder& f) { return Triangle(f, "long", longName, "0 0 8 0 8 8 " + longName); },
              {"Cannot load image " + longName + "\n"},
              "Object long.fsd consists of 1 planes (3 points)"},
     BadInput{"ImageHeaderClaimsTenGigapixels",
-             [](const Folder& f) {
+             [](const ScratchFolder& f) {
                  f.Write("lie.png", PngFile::Lying(100000, 100000));
                  return Triangle(f, "lie", f.Path("lie.png"));
              },
              {"Cannot load image @lie.png\n"}, "Object lie.fsd consists of 1 planes (3 points)"},
     BadInput{"PngChunkClaimsGigabytes",
-             [](const Folder& f) {
+             [](const ScratchFolder& f) {
                  f.WriteImage("chunk.png", 8, 8);
                  f.Write("chunk.png", PngFile::ClaimingChunk(ReadFile(f.Path("chunk.png")), 0x70000000));
                  return Triangle(f, "chunk", f.Path("chunk.png"));
              },
              {"Cannot load image @chunk.png\n"}, "Object chunk.fsd consists of 1 planes (3 points)"},
     BadInput{"DecompressionBomb",
-             [](const Folder& f) {
+             [](const ScratchFolder& f) {
                  f.Write("bomb.png", PngFile::Black(20000, 20000));
                  return Triangle(f, "bomb", f.Path("bomb.png"));
              },
              {"Cannot load image @bomb.png\n"}, "Object bomb.fsd consists of 1 planes (3 points)"},
     BadInput{"DirectoryAsTheModel",
-             [](const Folder& f) {
+             [](const ScratchFolder& f) {
                  fs::create_directory(f.Path("folder.fsd"));
                  return f.Path("folder.fsd");
              },
              {}, cubeCaption},
     BadInput{"DirectoryAsTheTxFile",
-             [](const Folder& f) {
+             [](const ScratchFolder& f) {
                  fs::create_directory(f.Path("m.tx"));
                  return f.Write("m.fsd", triangle);
              },
              {}, cubeCaption},
     BadInput{"NoReadPermission",
-             [](const Folder& f) {
+             [](const ScratchFolder& f) {
                  const std::string path = f.Write("locked.fsd", triangle);
                  fs::permissions(path, fs::perms::none);
                  return path;
              },
              {}, "Object locked.fsd consists of 12 planes (8 points)", -1, true},
     BadInput{"SpacesAndNonAsciiInThePaths",
-             [](const Folder& f) {
+             [](const ScratchFolder& f) {
                  f.WriteImage("my models/bild ü.png", 64, 32);
                  f.Write("my models/Würfel äö 立方.tx", "bild ü.png\n1\n0 0 64 0 64 32\n");
                  return f.Write("my models/Würfel äö 立方.fsd", triangle);
@@ -215,7 +182,7 @@ protected:
 };
 
 TEST_P(LowMemory, EndsTheProgramWithStatus255AfterTheMessage) {
-    Folder folder;
+    ScratchFolder folder;
     const std::string path = folder.Write("huge.fsd", GetParam().fsd);
     EXPECT_EXIT(
         {

@@ -1,5 +1,6 @@
 #include "ProcessMemory.h"
 
+#include <cstddef>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,7 +13,8 @@
 #endif
 #endif
 #ifdef VANTIRO_ASAN
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's own count; GCC installs no header that declares it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 std::int64_t ProcessMemory::ResidentBytes() {

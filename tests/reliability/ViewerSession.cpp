@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QUrl>
 #include <GL/gl.h>
@@ -33,6 +34,11 @@ ViewerSession::~ViewerSession() {
 }
 
 bool ViewerSession::Drop(const std::vector<std::string>& paths, int milliseconds) {
+    SendDrop(paths);
+    return WaitForLoads(milliseconds);
+}
+
+void ViewerSession::SendDrop(const std::vector<std::string>& paths) {
     auto* data = new QMimeData;
     data->setParent(dialog.get());  // a drop event does not own its data
     QList<QUrl> urls;
@@ -41,7 +47,6 @@ bool ViewerSession::Drop(const std::vector<std::string>& paths, int milliseconds
     data->setUrls(urls);
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, data, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(dialog->Surface(), &drop);
-    return WaitForLoads(milliseconds);
 }
 
 // The window loads a drop from its event queue: a check posted after it runs once that
@@ -79,6 +84,14 @@ QRgb ViewerSession::PaintedCentre() {
 void ViewerSession::PressKey(int key) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     QCoreApplication::sendEvent(dialog.get(), &press);
+}
+
+void ViewerSession::MoveMouse(Qt::MouseButtons buttons, int x, int y) {
+    GlSurface* surface = dialog->Surface();
+    const QPointF at(x, y);
+    QMouseEvent move(QEvent::MouseMove, at, surface->mapToGlobal(at), Qt::NoButton, buttons,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(surface, &move);
 }
 
 std::string ViewerSession::Caption() const {
