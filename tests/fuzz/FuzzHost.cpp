@@ -51,12 +51,25 @@ void CloseBoxes() {
     timer->start();
 }
 
+// Nothing is painted: the readers' windows would be drawn by Qt's thread pool at every
+// pumping, which costs more than the reading.
+class NoPainting : public QObject {
+public:
+    explicit NoPainting(QObject* parent) : QObject(parent) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        return event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest;
+    }
+};
+
 }  // namespace
 
 void FuzzHost::Start(int* argc, char*** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     qInstallMessageHandler(QuietMessages);
     new QApplication(*argc, *argv);  // lives until the process ends
+    qApp->installEventFilter(new NoPainting(qApp));
     CloseBoxes();
     MakeFolder();
 }
