@@ -1,5 +1,6 @@
 #include "ByteFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -18,7 +19,35 @@ bool ByteFile::OpenFile(const std::string& path) {
     return descriptor >= 0;
 }
 
+// Large reads that find no bytes read ahead go to the destination directly.
 int ByteFile::Read(void* destination, int count) {
+    auto* out = static_cast<char*>(destination);
+    int copied = 0;
+    while (copied < count) {
+        if (begin == end && count - copied >= blockSize) {
+            const int got = ReadFile(out + copied, count - copied);
+            if (got == 0)
+                break;
+            copied += got;
+            continue;
+        }
+        if (begin == end) {
+            if (!block)
+                block = std::make_unique<char[]>(blockSize);
+            begin = 0;
+            end = ReadFile(block.get(), blockSize);
+            if (end == 0)
+                break;
+        }
+        const int n = std::min(count - copied, end - begin);
+        std::memcpy(out + copied, block.get() + begin, static_cast<std::size_t>(n));
+        begin += n;
+        copied += n;
+    }
+    return copied;
+}
+
+int ByteFile::ReadFile(char* destination, int count) {
     for (;;) {
         const ssize_t got = ::read(descriptor, destination, static_cast<size_t>(count));
         if (got >= 0)
@@ -32,4 +61,5 @@ void ByteFile::Close() {
     if (descriptor >= 0)
         ::close(descriptor);
     descriptor = -1;
+    begin = end = 0;
 }

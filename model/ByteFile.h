@@ -1,8 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
-// Unbuffered byte stream over a POSIX file descriptor.
+// Byte stream over a POSIX file descriptor. Reads are served from blocks of 64 KB read
+// ahead, and each gives every byte asked for up to the end of the file, as an unbuffered
+// read of a regular file does, with a fraction of the system calls.
 class ByteFile {
 public:
     ByteFile() = default;
@@ -12,12 +15,20 @@ public:
 
     // Opens the file for reading; false when it cannot be opened.
     bool OpenFile(const std::string& path);
-    // Reads up to count bytes; returns how many were read, 0 at the end of the file.
-    // Throws FileError on an input/output failure (reading a directory is one).
+    // Reads up to count bytes; returns how many were read, fewer than count only at the end
+    // of the file. Throws FileError on an input/output failure (reading a directory is one).
     int Read(void* destination, int count);
     void Close();
 
 private:
+    static constexpr int blockSize = 65536;
+
+    // One read of the file; 0 at its end.
+    int ReadFile(char* destination, int count);
+
     int descriptor = -1;
     std::string name;  // for the error text
+    std::unique_ptr<char[]> block;
+    int begin = 0;  // bytes of block not yet handed out: begin .. end
+    int end = 0;
 };

@@ -22,11 +22,13 @@ public:
     static double ParseDouble(const char* first, const char* last, bool dExponent, Span* number = nullptr);
 
 private:
+    static const char* ReadPlainDecimal(const char* digits, const char* last, double& value);
     static const char* SkipSpace(const char* first, const char* last);
     static const char* SkipDigits(const char* first, const char* last);
     static const char* SkipSign(const char* first, const char* last, bool& negative);
     static const char* ReadDExponent(const char* digits, const char* letter, const char* last,
                                      double& value, std::errc& error);
+    static bool IsDigit(char c);
     static bool IsExponentLetter(char c);
     static double OutOfRange(const char* digits, const char* end);
 };

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "NumberParser.h"
 
@@ -85,6 +91,48 @@ TEST(ParseDoubleTest, ReadsLongMantissasExactly) {
     EXPECT_EQ(Real("1" + std::string(400, '0')), inf);
     EXPECT_EQ(Real("0." + std::string(400, '0') + "1"), 0.0);
     EXPECT_EQ(Real("0.1000000000000000055511151231257827021181583404541015625"), 0.1);
+}
+
+std::uint64_t Bits(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// Short decimals are converted without from_chars: every one must give from_chars' double,
+// bit for bit, around the limits of that path too (2^53, 19 digits, 22 decimals).
+TEST(ParseDoubleTest, DecimalsRoundAsFromCharsDoes) {
+    std::vector<std::string> texts = {
+        "9007199254740992", "9007199254740993", "9007199254740993.5", "900719925474099.3",
+        "1234567890123456789", "12345678901234567890", "0.1", "0.3", "2.675", "1.4484",
+        "0.0000000000000000000001", "0.00000000000000000000001", "1.0000000000000000000001",
+        "0000000000000000000000001.25", "123.", ".000123", "4503599627370497.5"};
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 20000; ++i) {
+        std::string digits = std::to_string(random() >> (random() % 64));
+        const std::size_t point = random() % (digits.size() + 2);
+        if (point <= digits.size())
+            digits.insert(point, ".");
+        texts.push_back(random() % 4 == 0 ? "-" + digits : digits);
+    }
+    for (const std::string& text : texts) {
+        const bool negative = text[0] == '-';
+        double expected = 0.0;
+        std::from_chars(text.data() + negative, text.data() + text.size(), expected);
+        EXPECT_EQ(Bits(Real(text)), Bits(negative ? -expected : expected)) << '"' << text << '"';
+        EXPECT_EQ(Bits(Real(text, false)), Bits(negative ? -expected : expected)) << '"' << text << '"';
+    }
+}
+
+TEST(ParseIntTest, ReadsEveryLengthOfDigits) {
+    for (const char* text : {"123456789012345678", "1234567890123456789", "000000000000000000042",
+                             "-000000000000000000000000001", "000000000000000002147483648"}) {
+        long long expected = 0;
+        std::from_chars(text + (text[0] == '-'), text + std::strlen(text), expected);
+        expected = text[0] == '-' ? -expected : expected;
+        const long long clamped = std::max<long long>(intMin, std::min<long long>(intMax, expected));
+        EXPECT_EQ(Int(text), clamped) << text;
+    }
 }
 
 TEST(ParseDoubleTest, StopsAtTheEndOfTheRange) {
