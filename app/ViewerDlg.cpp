@@ -57,6 +57,11 @@ bool ViewerDlg::OnInitDialog() {
     setWindowIcon(icon);
     // From here on the surface's events, dropped files among them, reach the handlers.
     surface->installEventFilter(this);
+    // The surface gets its size on screen before the view binds to it: the software
+    // renderer takes a window's size when a context is first bound to it and again only
+    // after a swap, so the first frame would otherwise be drawn at the surface's size
+    // before its layout.
+    surface->resize(rect().size());
     view.Bind(surface);
     const QSize client = rect().size() * surface->devicePixelRatio();
     view.SetClearColor(0.5f, 0.5f, 0.5f);
@@ -102,6 +107,11 @@ bool ViewerDlg::eventFilter(QObject* watched, QEvent* event) {
         return Dialog::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::Expose:
+        // Drawn with the next update, as the window system paints an invalid window once
+        // no other event waits: the exposes and the resize of showing the window then give
+        // one frame, drawn once the window is on screen, instead of one each.
+        RequestRepaint();
+        return false;
     case QEvent::UpdateRequest:
         if (surface->isExposed())
             OnPaint();
