@@ -81,6 +81,9 @@ TEST(MainWindow, SizeChangesResizeTheViewInDevicePixels) {
     ShownViewer viewer({"vantiro", ExamplePath("globe.fsd")});
     viewer->resize(700, 500);
     ASSERT_TRUE(WaitUntil([&] { return viewer->Surface()->width() == 700; }));
+    // The repaint that the size change asks for comes first: the software renderer takes
+    // the new size of the window's buffers at the swap of that frame.
+    WaitUntil([] { return false; }, 300);
     const QImage frame = ReadFrame(*viewer);
     const qreal ratio = viewer->Surface()->devicePixelRatio();
     EXPECT_EQ(frame.width(), qRound(700 * ratio));
