@@ -1,9 +1,19 @@
 #include "ViewerApp.h"
 
+#include <malloc.h>
 #include <string>
 #include <vector>
 
 #include "ViewerDlg.h"
+
+// Each load allocates and frees the same large blocks (image pixels, texture storage,
+// coordinate arrays). Under glibc's sliding threshold those come from the heap, which then
+// grows by about half a megabyte a load with free blocks it does not reuse (one textured
+// model loaded 300 times: from 169 to 277 MB, 24 MB of it in use throughout). With a fixed
+// threshold they go back to the system when freed.
+ViewerApp::ViewerApp() {
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+}
 
 int ViewerApp::Run(int argc, char** argv) {
     ViewerDlg window(std::vector<std::string>(argv, argv + argc));

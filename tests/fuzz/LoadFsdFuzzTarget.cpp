@@ -89,8 +89,11 @@ void CheckShape(const FstShape& shape, int result) {
         for (int k = 0; k < plane->vertexCount; ++k)
             indices += plane->vertices[k];
     }
-    (void)sum;
-    (void)indices;
+    // Kept, so that the reads are not optimised away.
+    volatile double keptSum = sum;
+    volatile long long keptIndices = indices;
+    (void)keptSum;
+    (void)keptIndices;
 }
 
 void Load(FstShape& shape, const std::string& path) {

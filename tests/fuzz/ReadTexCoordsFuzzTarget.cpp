@@ -46,7 +46,8 @@ void FullPass(FstShape& shape, const std::string& path, int width, int height, c
     double sum = 0.0;
     for (int i = 0; i < shape.texCoordCount; ++i)
         sum += shape.texCoords[i].s1 + shape.texCoords[i].t3;
-    (void)sum;
+    volatile double kept = sum;  // so that the reads are not optimised away
+    (void)kept;
 }
 
 }  // namespace
