@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -56,14 +57,26 @@ int FstShape::ReadTexCoords(std::string path, int width, int height, std::string
 }
 
 // Number 1 from the start of the line; each later one from the next space after the
-// space the previous one was taken from. Numbers that no space precedes are 0.
+// space the previous one was taken from. Numbers that no space precedes are 0. No number
+// holds a space: when a number begins right where the search for the next space would
+// begin, the search begins at its end.
 void FstShape::ReadTexCoordLine(const std::string& line, double numbers[6]) {
-    const char* last = line.data() + line.size();
-    numbers[0] = NumberParser::ParseDouble(line.data(), last, false);
-    std::size_t from = 0;
-    for (int k = 1; k < 6; ++k) {
-        const std::size_t space = from == std::string::npos ? from : line.find(' ', from);
-        numbers[k] = space == std::string::npos ? 0.0 : NumberParser::ParseDouble(line.data() + space, last, false);
-        from = space == std::string::npos ? space : space + 1;
+    const char* const last = line.data() + line.size();
+    const char* parseAt = line.data();
+    const char* searchFrom = line.data();
+    for (int k = 0; k < 6; ++k) {
+        NumberParser::Span number;
+        numbers[k] = NumberParser::ParseDouble(parseAt, last, false, &number);
+        if (k == 5)
+            return;
+        if (number.begin == searchFrom)
+            searchFrom = number.end;
+        const char* space = std::find(searchFrom, last, ' ');
+        if (space == last) {
+            std::fill(numbers + k + 1, numbers + 6, 0.0);
+            return;
+        }
+        parseAt = space;
+        searchFrom = space + 1;
     }
 }

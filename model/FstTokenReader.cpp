@@ -22,17 +22,21 @@ int FstTokenReader::Open(const std::string& path) {
     return 1;
 }
 
+// The separators in front of the token go first: Advance would drop them anyway, and the
+// conversion skips them too.
 int FstTokenReader::ReadInt() {
+    const char* token = SkipSeparators();
     NumberParser::Span number;
-    const int value = NumberParser::ParseInt(First(), Last(), &number);
-    Advance(number);
+    const int value = NumberParser::ParseInt(token, Last(), &number);
+    Advance(token, number);
     return value;
 }
 
 double FstTokenReader::ReadDouble() {
+    const char* token = SkipSeparators();
     NumberParser::Span number;
-    const double value = NumberParser::ParseDouble(First(), Last(), true, &number);
-    Advance(number);
+    const double value = NumberParser::ParseDouble(token, Last(), true, &number);
+    Advance(token, number);
     return value;
 }
 
@@ -49,18 +53,17 @@ std::string FstTokenReader::ReadLine() {
     return line;
 }
 
-// Drops the current token, but only once a separator after it has been read: a token
-// that runs to the end of what is pending stays. A number holds no separator, so when the
-// token starts with the number just read, its end is looked for after the number.
-void FstTokenReader::Advance(const NumberParser::Span& number) {
-    SkipSeparators();
-    const char* first = First();
+// Drops the token at token, the separators in front of it being gone already, but only
+// once a separator after it has been read: a token that runs to the end of what is pending
+// stays. A number holds no separator, so when the token starts with the number just read,
+// its end is looked for after the number.
+void FstTokenReader::Advance(const char* token, const NumberParser::Span& number) {
     const char* last = Last();
-    const char* p = first == number.begin ? number.end : first;
+    const char* p = token == number.begin ? number.end : token;
     while (p != last && !IsSeparator(*p))
         ++p;
     if (p != last)
-        start += static_cast<std::size_t>(p - first);
+        start = static_cast<std::size_t>(p - pending.data());
     if (pending.size() - start < refillThreshold)
         Refill();
 }
@@ -86,9 +89,14 @@ void FstTokenReader::Refill() {
     pending.append(buffer, zero != nullptr ? static_cast<const char*>(zero) - buffer : got);
 }
 
-void FstTokenReader::SkipSeparators() {
-    while (start < pending.size() && IsSeparator(pending[start]))
-        ++start;
+const char* FstTokenReader::SkipSeparators() {
+    const char* data = pending.data();
+    const std::size_t size = pending.size();
+    std::size_t at = start;
+    while (at < size && IsSeparator(data[at]))
+        ++at;
+    start = at;
+    return data + at;
 }
 
 bool FstTokenReader::IsSeparator(char c) const {

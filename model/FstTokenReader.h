@@ -32,9 +32,10 @@ public:
     char buffer[chunkSize];
 
 private:
-    void Advance(const NumberParser::Span& number);
+    void Advance(const char* token, const NumberParser::Span& number);
     void Refill();
-    void SkipSeparators();
+    // Drops the separators at the front of pending; where the token after them starts.
+    const char* SkipSeparators();
     bool IsSeparator(char c) const;
     const char* First() const;
     const char* Last() const;

@@ -1,9 +1,11 @@
 #include "NumberParser.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -11,11 +13,19 @@ int NumberParser::ParseInt(const char* first, const char* last, Span* number) {
     const char* begin = SkipSpace(first, last);
     bool negative = false;
     const char* digits = SkipSign(begin, last, negative);
-    // Up to 18 digits cannot overflow; only longer numbers need from_chars.
+    // Up to 18 digits cannot overflow; only longer numbers need from_chars. Fewer than
+    // eight are read at once where eight bytes are there.
     std::uint64_t magnitude = 0;
     const char* end = digits;
-    for (; end != last && IsDigit(*end) && end - digits < 18; ++end)
-        magnitude = magnitude * 10 + static_cast<unsigned>(*end - '0');
+    std::uint64_t bytes = 0;
+    const int run = last - digits >= 8 ? DigitRun(digits, bytes) : 8;
+    if (run < 8) {
+        magnitude = RunValue(bytes, run);
+        end = digits + run;
+    } else {
+        for (; end != last && IsDigit(*end) && end - digits < 18; ++end)
+            magnitude = magnitude * 10 + static_cast<unsigned>(*end - '0');
+    }
     if (end == digits)
         return 0;
     std::errc error{};
@@ -34,21 +44,28 @@ int NumberParser::ParseInt(const char* first, const char* last, Span* number) {
     return static_cast<int>(magnitude > largest ? largest : magnitude);
 }
 
-// from_chars reads the same decimal forms once "inf", "nan" and signs are kept from it,
-// and says where the number ends; only a 'd' exponent needs a second look.
+// Plain decimals are converted here; every other text, and every number that is not exact
+// this way, by from_chars.
 double NumberParser::ParseDouble(const char* first, const char* last, bool dExponent, Span* number) {
     const char* begin = SkipSpace(first, last);
     bool negative = false;
     const char* digits = SkipSign(begin, last, negative);
-    if (digits == last || (*digits != '.' && (*digits < '0' || *digits > '9')))
+    double value;
+    const char* end = ReadPlainDecimal(digits, last, value);
+    if (end == nullptr)
+        return ParseOtherDouble(begin, digits, last, negative, dExponent, number);
+    if (number != nullptr)
+        *number = {begin, end};
+    return negative ? -value : value;
+}
+
+// from_chars reads the same decimal forms once "inf", "nan" and signs are kept from it,
+// and says where the number ends; only a 'd' exponent needs a second look.
+double NumberParser::ParseOtherDouble(const char* begin, const char* digits, const char* last, bool negative,
+                                      bool dExponent, Span* number) {
+    if (digits == last || (*digits != '.' && !IsDigit(*digits)))
         return 0.0;
     double value = 0.0;
-    const char* plainEnd = ReadPlainDecimal(digits, last, value);
-    if (plainEnd != nullptr) {
-        if (number != nullptr)
-            *number = {begin, plainEnd};
-        return negative ? -value : value;
-    }
     auto [end, error] = std::from_chars(digits, last, value);
     if (end == digits)
         return 0.0;  // a point without digits
@@ -70,24 +87,70 @@ const char* NumberParser::ReadPlainDecimal(const char* digits, const char* last,
     static constexpr double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    constexpr int mostDigits = 19;
-    std::uint64_t mantissa = 0;
-    int count = 0;
-    const char* p = digits;
-    for (; p != last && IsDigit(*p) && count < mostDigits; ++p, ++count)
-        mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
-    int fraction = 0;
-    if (p != last && *p == '.') {
-        ++p;
-        for (; p != last && IsDigit(*p) && count < mostDigits; ++p, ++count, ++fraction)
-            mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+    static constexpr std::uint64_t runScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+    // Eight bytes at a time where the digits before and after the point are fewer than
+    // eight each: at most 14 digits, whose value is below 2^53.
+    if (last - digits >= 16) {
+        std::uint64_t bytes = 0;
+        const int whole = DigitRun(digits, bytes);
+        if (whole < 8) {
+            std::uint64_t mantissa = RunValue(bytes, whole);
+            const char* p = digits + whole;
+            int fraction = 0;
+            if (*p == '.') {
+                fraction = DigitRun(p + 1, bytes);
+                mantissa = mantissa * runScale[fraction] + RunValue(bytes, fraction);
+                p += 1 + fraction;
+            }
+            if (fraction < 8) {
+                if (whole + fraction == 0 || IsExponentLetter(*p))
+                    return nullptr;
+                value = static_cast<double>(mantissa) / powersOfTen[fraction];
+                return p;
+            }
+        }
     }
-    if (count == 0 || (p != last && (IsDigit(*p) || IsExponentLetter(*p))))
-        return nullptr;
-    if (mantissa > std::uint64_t{1} << 53 || fraction > 22)
+    // Too many digits wrap the mantissa; such a number is refused below.
+    std::uint64_t mantissa = 0;
+    const char* p = digits;
+    for (; p != last && IsDigit(*p); ++p)
+        mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+    std::ptrdiff_t count = p - digits;
+    std::ptrdiff_t fraction = 0;
+    if (p != last && *p == '.') {
+        const char* point = p;
+        for (++p; p != last && IsDigit(*p); ++p)
+            mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+        fraction = p - point - 1;
+        count += fraction;
+    }
+    if (count == 0 || count > 19 || fraction > 22 || mantissa > std::uint64_t{1} << 53 ||
+        (p != last && IsExponentLetter(*p)))
         return nullptr;
     value = static_cast<double>(mantissa) / powersOfTen[fraction];
     return p;
+}
+
+// The digits that begin the eight bytes at p, one value a byte, the first in the lowest;
+// how many there are (0 to 8). What follows the first other byte is not looked at.
+int NumberParser::DigitRun(const char* p, std::uint64_t& digits) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    digits = word - 0x3030303030303030u;  // a byte below '0' borrows only from the bytes after it
+    const std::uint64_t others = ((digits + 0x7676767676767676u) | digits) & 0x8080808080808080u;
+    return others == 0 ? 8 : std::countr_zero(others) / 8;
+}
+
+// The value of the first count of those digits: pairs, quadruples, then all eight, with
+// three multiplications.
+std::uint64_t NumberParser::RunValue(std::uint64_t digits, int count) {
+    if (count == 0)
+        return 0;
+    digits <<= 64 - 8 * count;
+    digits = digits * 10 + (digits >> 8);
+    digits = (((digits & 0x000000FF000000FFu) * 0x000F424000000064u) +
+              (((digits >> 16) & 0x000000FF000000FFu) * 0x0000271000000001u)) >> 32;
+    return digits & 0xFFFFFFFFu;
 }
 
 const char* NumberParser::SkipSpace(const char* first, const char* last) {

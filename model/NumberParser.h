@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <system_error>
 
 // Prefix conversions of text to numbers, independent of the user's locale: white space
@@ -22,6 +23,10 @@ public:
     static double ParseDouble(const char* first, const char* last, bool dExponent, Span* number = nullptr);
 
 private:
+    static double ParseOtherDouble(const char* begin, const char* digits, const char* last, bool negative,
+                                   bool dExponent, Span* number);
+    static int DigitRun(const char* p, std::uint64_t& digits);
+    static std::uint64_t RunValue(std::uint64_t digits, int count);
     static const char* ReadPlainDecimal(const char* digits, const char* last, double& value);
     static const char* SkipSpace(const char* first, const char* last);
     static const char* SkipDigits(const char* first, const char* last);

@@ -106,13 +106,19 @@ TEST(ParseDoubleTest, DecimalsRoundAsFromCharsDoes) {
         "9007199254740992", "9007199254740993", "9007199254740993.5", "900719925474099.3",
         "1234567890123456789", "12345678901234567890", "0.1", "0.3", "2.675", "1.4484",
         "0.0000000000000000000001", "0.00000000000000000000001", "1.0000000000000000000001",
-        "0000000000000000000000001.25", "123.", ".000123", "4503599627370497.5"};
+        "0000000000000000000000001.25", "123.", ".000123", "4503599627370497.5",
+        "12345678.5          ", "1.12345678          ", "1234567.1234567     ", "7/8                ",
+        "7:8                 ", "5\xc3\xa9              ", ".5e3                ", "1234567.            ",
+        "00000000.00000001   ", "9.0071992547409925  "};
+    // Digits are looked at eight bytes at a time: numbers followed by other text too.
+    const char* const after[] = {"", " ", " 12345678 9", "\n0.5", "x", "-", ".", "+1", "abcdefgh", "\r\n"};
     std::mt19937_64 random(7);
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 40000; ++i) {
         std::string digits = std::to_string(random() >> (random() % 64));
         const std::size_t point = random() % (digits.size() + 2);
         if (point <= digits.size())
             digits.insert(point, ".");
+        digits += after[random() % std::size(after)];
         texts.push_back(random() % 4 == 0 ? "-" + digits : digits);
     }
     for (const std::string& text : texts) {
@@ -126,7 +132,8 @@ TEST(ParseDoubleTest, DecimalsRoundAsFromCharsDoes) {
 
 TEST(ParseIntTest, ReadsEveryLengthOfDigits) {
     for (const char* text : {"123456789012345678", "1234567890123456789", "000000000000000000042",
-                             "-000000000000000000000000001", "000000000000000002147483648"}) {
+                             "-000000000000000000000000001", "000000000000000002147483648", "12345678",
+                             "123456789 1", "1234567 89", "87654321x", "00000042\n7", "7 12345678"}) {
         long long expected = 0;
         std::from_chars(text + (text[0] == '-'), text + std::strlen(text), expected);
         expected = text[0] == '-' ? -expected : expected;
