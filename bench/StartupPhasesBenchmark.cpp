@@ -4,8 +4,8 @@
 // and times them: process start (from the spawn to main), Qt set-up (the application, the
 // main window, the view's surface and context), the shape file, the texture-coordinate
 // file (both passes), the image decode, the texture upload with its mipmaps, showing the
-// window, and the first frame. Prints the median of every step over the runs. Needs an X
-// display (xvfb-run).
+// window, and the first frame. Prints the median time of every step over the runs, and of
+// the page faults in it. Needs an X display (xvfb-run).
 //   vantiro-bench-startup-phases [runs]
 #include <QApplication>
 #include <QElapsedTimer>
@@ -17,6 +17,7 @@
 #include <map>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -39,22 +40,45 @@ long long Now() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
 
+long PageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+// What one step took: milliseconds, and the pages of memory it touched first (a page
+// fault each, which costs here about as much as reading a page of text).
+struct Cost {
+    double milliseconds = 0.0;
+    long faults = 0;
+
+    Cost operator+(const Cost& other) const { return {milliseconds + other.milliseconds, faults + other.faults}; }
+    Cost operator-(const Cost& other) const { return {milliseconds - other.milliseconds, faults - other.faults}; }
+};
+
+void Print(const char* name, const Cost& cost) {
+    std::printf("%s=%.3f %ld\n", name, cost.milliseconds, cost.faults);
+}
+
 // Times the steps one after the other.
 class Stopwatch {
 public:
     explicit Stopwatch(long long start) : last(start) {}
 
-    // Milliseconds since the previous lap, printed under name.
-    double Lap(const char* name) {
+    // The cost since the previous lap, printed under name.
+    Cost Lap(const char* name) {
         const long long now = Now();
-        const double milliseconds = (now - last) / 1e6;
-        std::printf("%s=%.3f\n", name, milliseconds);
+        const long faults = PageFaults();
+        const Cost cost{(now - last) / 1e6, faults - lastFaults};
+        Print(name, cost);
         last = now;
-        return milliseconds;
+        lastFaults = faults;
+        return cost;
     }
 
 private:
     long long last;
+    long lastFaults = 0;
 };
 
 // The start-up of the program, as the main window's initialisation and LoadModel run it,
@@ -65,6 +89,7 @@ int RunChild(int argc, char** argv, long long spawned, const std::string& fsdPat
     QApplication application(argc, argv);
     ViewerDlg window({"vantiro", fsdPath});
     Dialog::SetMainWindow(&window);
+    window.Surface()->resize(window.rect().size());
     window.view.Bind(window.Surface());
     const QSize client = window.rect().size() * window.Surface()->devicePixelRatio();
     window.view.SetClearColor(0.5f, 0.5f, 0.5f);
@@ -76,16 +101,15 @@ int RunChild(int argc, char** argv, long long spawned, const std::string& fsdPat
     watch.Lap("shape");
     std::string imageName;
     window.shape.ReadTexCoords(base + ".tx", -1, -1, imageName);
-    double texCoords = watch.Lap("name pass");
+    const Cost namePass = watch.Lap("name pass");
     TextureImage image;
     image.Load(imageName);
-    const double decode = watch.Lap("image decode");
+    const Cost decode = watch.Lap("image decode");
     std::pair<int, int> size;
     window.view.LoadTexture(window.view.textureName, size, imageName);
-    std::printf("mipmaps=%.3f\n", watch.Lap("decode and upload") - decode);
+    Print("mipmaps", watch.Lap("decode and upload") - decode);
     window.shape.ReadTexCoords(base + ".tx", size.first, size.second, imageName);
-    texCoords += watch.Lap("full pass");
-    std::printf("texture coordinates=%.3f\n", texCoords);
+    Print("texture coordinates", namePass + watch.Lap("full pass"));
     window.view.SetTextureScale(window.shape.GetTextureExtent());
     window.view.SetTranslation(-window.shape.GetMean(0), -window.shape.GetMean(1), -window.shape.GetMean(2));
 
@@ -100,7 +124,12 @@ int RunChild(int argc, char** argv, long long spawned, const std::string& fsdPat
 }
 
 // Runs one child and reads its laps.
-bool RunOnce(const std::string& fsdPath, std::map<std::string, std::vector<double>>& laps) {
+struct Laps {
+    std::map<std::string, std::vector<double>> milliseconds;
+    std::map<std::string, std::vector<double>> faults;
+};
+
+bool RunOnce(const std::string& fsdPath, Laps& laps) {
     int output[2];
     if (pipe(output) != 0)
         return false;
@@ -127,8 +156,12 @@ bool RunOnce(const std::string& fsdPath, std::map<std::string, std::vector<doubl
     for (std::size_t from = 0, end; (end = text.find('\n', from)) != std::string::npos; from = end + 1) {
         const std::string line = text.substr(from, end - from);
         const std::size_t equals = line.find('=');
-        if (equals != std::string::npos)
-            laps[line.substr(0, equals)].push_back(std::atof(line.c_str() + equals + 1));
+        if (equals == std::string::npos)
+            continue;
+        const std::string name = line.substr(0, equals);
+        char* after = nullptr;
+        laps.milliseconds[name].push_back(std::strtod(line.c_str() + equals + 1, &after));
+        laps.faults[name].push_back(std::strtod(after, nullptr));
     }
     return true;
 }
@@ -140,13 +173,13 @@ double Median(std::vector<double> values) {
 }
 
 int Measure(const StartupModel& model, int runs) {
-    std::map<std::string, std::vector<double>> laps;
+    Laps laps;
     // One run first, for the files and libraries in the page cache.
     if (!RunOnce(model.FsdPath(), laps)) {
         std::fprintf(stderr, "the start-up did not complete\n");
         return 1;
     }
-    laps.clear();
+    laps = {};
     for (int run = 0; run < runs; ++run)
         if (!RunOnce(model.FsdPath(), laps)) {
             std::fprintf(stderr, "run %d did not complete\n", run + 1);
@@ -155,10 +188,10 @@ int Measure(const StartupModel& model, int runs) {
     std::vector<double> totals(static_cast<std::size_t>(runs), 0.0);
     std::printf("medians of %d runs:\n", runs);
     for (const char* phase : phases) {
-        const std::vector<double>& times = laps[phase];
+        const std::vector<double>& times = laps.milliseconds[phase];
         for (int run = 0; run < runs; ++run)
             totals[static_cast<std::size_t>(run)] += times[static_cast<std::size_t>(run)];
-        std::printf("  %-20s %8.1f ms\n", phase, Median(times));
+        std::printf("  %-20s %8.1f ms  %6.0f page faults\n", phase, Median(times), Median(laps.faults[phase]));
     }
     std::printf("  %-20s %8.1f ms (median of the runs' sums)\n", "total", Median(totals));
     return 0;
