@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "Plane.h"
 #include "PlaneTexCoords.h"
@@ -45,7 +46,7 @@ private:
     void ReleasePlanes();
     void ReadPoints(FstTokenReader& reader, ProgDlg& progress);
     void ReadPlanes(FstTokenReader& reader, ProgDlg& progress);
-    static void ReadTexCoordLine(const std::string& line, double numbers[6]);
+    static void ReadTexCoordLine(std::string_view line, double numbers[6]);
     static void ShowProgress(ProgDlg& progress);
     static std::string FormatCount(const char* format, int count);
 };

@@ -32,11 +32,10 @@ int FstShape::ReadTexCoords(std::string path, int width, int height, std::string
     std::unique_ptr<PlaneTexCoords[], void (*)(void*)> coords(
         ShapeAllocator::AllocateArray<PlaneTexCoords>(count), ShapeAllocator::Release);
     double maximum = 0.0;
-    std::string line;
+    std::string storage;
     for (int i = 0; i < count; ++i) {
         double n[6];
-        file.ReadLine(line);
-        ReadTexCoordLine(line, n);
+        ReadTexCoordLine(file.ReadLine(storage), n);
         coords[i] = {n[0] / width, -(n[1] / height), n[2] / width,
                      -(n[3] / height), n[4] / width, -(n[5] / height)};
         for (double s : {coords[i].s1, coords[i].s2, coords[i].s3})
@@ -60,7 +59,7 @@ int FstShape::ReadTexCoords(std::string path, int width, int height, std::string
 // space the previous one was taken from. Numbers that no space precedes are 0. No number
 // holds a space: when a number begins right where the search for the next space would
 // begin, the search begins at its end.
-void FstShape::ReadTexCoordLine(const std::string& line, double numbers[6]) {
+void FstShape::ReadTexCoordLine(std::string_view line, double numbers[6]) {
     const char* const last = line.data() + line.size();
     const char* parseAt = line.data();
     const char* searchFrom = line.data();

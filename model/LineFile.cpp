@@ -15,12 +15,24 @@ bool LineFile::Open(const std::string& path) {
 }
 
 std::string LineFile::ReadLine() {
-    std::string line;
-    ReadLine(line);
-    return line;
+    std::string storage;
+    return std::string(ReadLine(storage));
 }
 
-void LineFile::ReadLine(std::string& line) {
+std::string_view LineFile::ReadLine(std::string& storage) {
+    const char* first = buffer.get() + begin;
+    const auto* newline = begin < end ? static_cast<const char*>(std::memchr(first, '\n', end - begin)) : nullptr;
+    if (newline == nullptr) {
+        AssembleLine(storage);
+        return storage;
+    }
+    begin = static_cast<int>(newline - buffer.get()) + 1;
+    const std::size_t length = static_cast<std::size_t>(newline - first);
+    return {first, length > 0 && first[length - 1] == '\r' ? length - 1 : length};
+}
+
+// A line that runs past the end of the buffer, read on from further fills.
+void LineFile::AssembleLine(std::string& line) {
     line.clear();
     while (begin < end || Fill()) {
         const char* first = buffer.get() + begin;

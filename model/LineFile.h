@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "ByteFile.h"
 
@@ -18,13 +19,15 @@ public:
     // The next line without its line end; an empty line at the end of the file.
     // Throws FileError on an input/output failure.
     std::string ReadLine();
-    // The same into line, reusing its storage.
-    void ReadLine(std::string& line);
+    // The same as a view, valid until the next read: into the file's buffer when the line
+    // lies in it whole, else into storage, where the line is put together.
+    std::string_view ReadLine(std::string& storage);
     void Close();
 
 private:
     static constexpr int bufferSize = 65536;
 
+    void AssembleLine(std::string& line);
     bool Fill();  // false at the end of the file
 
     ByteFile file;

@@ -91,6 +91,33 @@ TEST_F(ReadTexCoordsTest, PixelPositionsOfA256Image) {
     EXPECT_EQ(shape.textureExtent, 1.0);
 }
 
+// Plane lines are read where they lie in the reader's 64 KiB buffer, or put together when
+// they run past its end: lines with LF and CR LF ends over several buffers, one of them
+// with its CR the last byte of the first buffer and its LF the first of the next.
+TEST_F(ReadTexCoordsTest, PlaneLinesAcrossTheBufferEndsAreReadWhole) {
+    constexpr int count = 9000;
+    std::string text = Tx(std::to_string(count), {});
+    std::vector<std::array<double, 6>> numbers;
+    for (int i = 0; i < count; ++i) {
+        const std::array<double, 6> n = {double(i), i % 7 + 0.5, double(i * 3), 0.25, double(i % 100), -2.0};
+        std::string line = std::to_string(i) + " " + std::to_string(i % 7) + ".5 " + std::to_string(i * 3) +
+                           " 0.25 " + std::to_string(i % 100) + " -2";
+        const std::size_t lineEnd = text.size() + line.size();
+        const bool straddles = lineEnd <= 65535 && lineEnd + 40 > 65535;
+        if (straddles)
+            line.append(65535 - lineEnd, ' ');  // after the sixth number: not read
+        text += line + (straddles || i % 3 == 0 ? "\r\n" : "\n");
+        numbers.push_back(n);
+    }
+    ASSERT_EQ(text.substr(65535, 2), "\r\n");
+    ASSERT_EQ(Read(text, 1, 1, count), 1);
+    for (int i = 0; i < count; ++i) {
+        const std::array<double, 6>& n = numbers[static_cast<std::size_t>(i)];
+        ASSERT_EQ(Record(shape.texCoords[i]), (std::array<double, 6>{n[0], -n[1], n[2], -n[3], n[4], -n[5]}))
+            << "plane " << i;
+    }
+}
+
 TEST_F(ReadTexCoordsTest, MissingPlaneLinesReadAsEmpty) {
     ASSERT_EQ(Read("image.png\n3\n2 4 6 8 10 12\n", 2, 4, 3), 1);
     EXPECT_EQ(Record(shape.texCoords[0]), (std::array<double, 6>{1, -1, 3, -2, 5, -3}));
