@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "FstShape.h"
 #include "GlSurface.h"
@@ -172,7 +173,13 @@ bool ShowSurface(GlSurface& surface) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    // The repetitions of the three take turns, so that all meet the same load of the
+    // machine; the command line can say otherwise.
+    std::vector<char*> arguments(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleave);
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
     GlSurface surface;
     if (!ShowSurface(surface)) {
         std::fprintf(stderr, "The surface was never shown: is there an X display?\n");
