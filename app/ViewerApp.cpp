@@ -10,9 +10,13 @@
 // coordinate arrays). Under glibc's sliding threshold those come from the heap, which then
 // grows by about half a megabyte a load with free blocks it does not reuse (one textured
 // model loaded 300 times: from 169 to 277 MB, 24 MB of it in use throughout). With a fixed
-// threshold they go back to the system when freed.
+// threshold they go back to the system when freed. The threshold stays above the blocks
+// of up to about 768 KB that the software renderer takes and gives back while it draws a
+// large shape: from the heap they are used again, where from the system every frame would
+// touch them as new pages (a million-triangle model: 41,000 page faults instead of 22,000
+// in the first frame, thousands instead of hundreds in the next ones).
 ViewerApp::ViewerApp() {
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
 }
 
 int ViewerApp::Run(int argc, char** argv) {

@@ -25,6 +25,7 @@
 #include "GlSurface.h"
 #include "StartupModel.h"
 #include "TextureImage.h"
+#include "ViewerApp.h"
 #include "ViewerDlg.h"
 
 extern char** environ;
@@ -87,6 +88,7 @@ int RunChild(int argc, char** argv, long long spawned, const std::string& fsdPat
     Stopwatch watch(spawned);
     watch.Lap("process start");
     QApplication application(argc, argv);
+    const ViewerApp app;  // the process set-up of the program
     ViewerDlg window({"vantiro", fsdPath});
     Dialog::SetMainWindow(&window);
     window.Surface()->resize(window.rect().size());
