@@ -22,6 +22,8 @@ void ViewerDlg::LoadModel(std::string path) {
 
     const std::size_t dot = path.rfind('.');
     const std::string baseName = dot == std::string::npos ? path : path.substr(0, dot);
+    // The texture coordinates are read on another thread while the shape file is read.
+    shape.ReadTexCoordsAhead(baseName + ".tx");
     shape.LoadFsd(baseName + ".fsd");
 
     std::string imageName;

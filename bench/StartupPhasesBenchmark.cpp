@@ -99,6 +99,7 @@ int RunChild(int argc, char** argv, long long spawned, const std::string& fsdPat
     watch.Lap("Qt set-up");
 
     const std::string base = fsdPath.substr(0, fsdPath.rfind('.'));
+    window.shape.ReadTexCoordsAhead(base + ".tx");
     window.shape.LoadFsd(base + ".fsd");
     watch.Lap("shape");
     std::string imageName;

@@ -4,6 +4,9 @@
 
 #include "ProgDlg.h"
 #include "ShapeAllocator.h"
+#include "TexCoordPrefetch.h"
+
+FstShape::FstShape() = default;
 
 FstShape::~FstShape() {
     ReleasePlanes();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -9,11 +10,12 @@
 class FstTokenReader;
 class GlView;
 class ProgDlg;
+class TexCoordPrefetch;
 
 // The shape on show: points, planes that index them, and per-plane texture coordinates.
 class FstShape {
 public:
-    FstShape() = default;
+    FstShape();
     virtual ~FstShape();
     FstShape(const FstShape&) = delete;
     FstShape& operator=(const FstShape&) = delete;
@@ -31,6 +33,12 @@ public:
     // Reads a .tx file: with a negative width only its first line (the image name);
     // otherwise all texture coordinates. 2 cannot open, 1 done, 0 count mismatch.
     int ReadTexCoords(std::string path, int width, int height, std::string& imageName);
+    // Starts reading the plane lines of a .tx file on a thread of its own (with a second
+    // processor to run it): the next full pass of ReadTexCoords over the same, unchanged
+    // file takes its numbers from there. Ends a read started before.
+    void ReadTexCoordsAhead(const std::string& path);
+    // The six numbers of a plane line as they stand, in the order of the record's fields.
+    static PlaneTexCoords ReadTexCoordLine(std::string_view line);
     // Draws the planes (bit 4), lines (bit 1) and points (bit 2) inside a frame of view.
     void Draw(GlView& view, int displayFlags) const;
 
@@ -43,10 +51,11 @@ public:
     double textureExtent = 1.0;
 
 private:
+    std::unique_ptr<TexCoordPrefetch> texCoordsAhead;
+
     void ReleasePlanes();
     void ReadPoints(FstTokenReader& reader, ProgDlg& progress);
     void ReadPlanes(FstTokenReader& reader, ProgDlg& progress);
-    static void ReadTexCoordLine(std::string_view line, double numbers[6]);
     static void ShowProgress(ProgDlg& progress);
     static std::string FormatCount(const char* format, int count);
 };

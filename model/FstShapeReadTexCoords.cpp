@@ -1,12 +1,14 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 #include "FstShape.h"
 #include "LineFile.h"
 #include "NumberParser.h"
 #include "ProgDlg.h"
 #include "ShapeAllocator.h"
+#include "TexCoordPrefetch.h"
 #include "WindowServices.h"
 
 int FstShape::ReadTexCoords(std::string path, int width, int height, std::string& imageName) {
@@ -16,6 +18,8 @@ int FstShape::ReadTexCoords(std::string path, int width, int height, std::string
     imageName = file.ReadLine();
     if (width < 0)
         return 1;
+    // A read ahead serves the next full pass only.
+    std::unique_ptr<TexCoordPrefetch> ahead = std::move(texCoordsAhead);
     const std::string countLine = file.ReadLine();
     const int count = NumberParser::ParseInt(countLine.data(), countLine.data() + countLine.size());
     if (count != planeCount) {
@@ -28,17 +32,24 @@ int FstShape::ReadTexCoords(std::string path, int width, int height, std::string
     const double step = count * 0.01;
     double threshold = step;
     // Built aside and put into the shape once complete, so a repaint during the pass
-    // draws with the previous coordinates.
+    // draws with the previous coordinates. Read here, or taken from the read ahead as its
+    // lines come in; converted in place.
+    if (ahead && !ahead->Serves(path, count))
+        ahead.reset();
+    const bool readAhead = ahead != nullptr;
     std::unique_ptr<PlaneTexCoords[], void (*)(void*)> coords(
-        ShapeAllocator::AllocateArray<PlaneTexCoords>(count), ShapeAllocator::Release);
+        readAhead ? nullptr : ShapeAllocator::AllocateArray<PlaneTexCoords>(count), ShapeAllocator::Release);
+    PlaneTexCoords* const records = readAhead ? ahead->Records() : coords.get();
     double maximum = 0.0;
     std::string storage;
-    for (int i = 0; i < count; ++i) {
-        double n[6];
-        ReadTexCoordLine(file.ReadLine(storage), n);
-        coords[i] = {n[0] / width, -(n[1] / height), n[2] / width,
-                     -(n[3] / height), n[4] / width, -(n[5] / height)};
-        for (double s : {coords[i].s1, coords[i].s2, coords[i].s3})
+    for (int i = 0, ready = 0; i < count; ++i) {
+        if (!readAhead)
+            records[i] = ReadTexCoordLine(file.ReadLine(storage));
+        else if (i >= ready)
+            ready = ahead->WaitBeyond(i);
+        PlaneTexCoords& c = records[i];
+        c = {c.s1 / width, -(c.t1 / height), c.s2 / width, -(c.t2 / height), c.s3 / width, -(c.t3 / height)};
+        for (double s : {c.s1, c.s2, c.s3})
             if (s > maximum)
                 maximum = s;
         if (static_cast<double>(i) > threshold) {
@@ -47,6 +58,8 @@ int FstShape::ReadTexCoords(std::string path, int width, int height, std::string
             progress.PumpMessages();
         }
     }
+    if (readAhead)
+        coords.reset(ahead->Release());
     file.Close();
     ShapeAllocator::Release(texCoords);
     texCoords = coords.release();
@@ -55,27 +68,34 @@ int FstShape::ReadTexCoords(std::string path, int width, int height, std::string
     return 1;
 }
 
+// Reading ahead pays only with a second processor to do it.
+void FstShape::ReadTexCoordsAhead(const std::string& path) {
+    texCoordsAhead.reset();
+    if (std::thread::hardware_concurrency() > 1)
+        texCoordsAhead = std::make_unique<TexCoordPrefetch>(path);
+}
+
 // Number 1 from the start of the line; each later one from the next space after the
 // space the previous one was taken from. Numbers that no space precedes are 0. No number
 // holds a space: when a number begins right where the search for the next space would
 // begin, the search begins at its end.
-void FstShape::ReadTexCoordLine(std::string_view line, double numbers[6]) {
+PlaneTexCoords FstShape::ReadTexCoordLine(std::string_view line) {
     const char* const last = line.data() + line.size();
     const char* parseAt = line.data();
     const char* searchFrom = line.data();
+    double numbers[6] = {};
     for (int k = 0; k < 6; ++k) {
         NumberParser::Span number;
         numbers[k] = NumberParser::ParseDouble(parseAt, last, false, &number);
         if (k == 5)
-            return;
+            break;
         if (number.begin == searchFrom)
             searchFrom = number.end;
         const char* space = std::find(searchFrom, last, ' ');
-        if (space == last) {
-            std::fill(numbers + k + 1, numbers + 6, 0.0);
-            return;
-        }
+        if (space == last)
+            break;
         parseAt = space;
         searchFrom = space + 1;
     }
+    return {numbers[0], numbers[1], numbers[2], numbers[3], numbers[4], numbers[5]};
 }

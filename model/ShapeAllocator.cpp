@@ -25,6 +25,16 @@ void* ShapeAllocator::Allocate(std::int64_t count, std::size_t elementSize, std:
     return block;
 }
 
+void* ShapeAllocator::TryAllocate(std::int64_t count, std::size_t elementSize) {
+    if (count < 0 || elementSize == 0)
+        return nullptr;
+    const auto allowed = static_cast<std::uint64_t>(AvailableBytes() / 4);
+    if (static_cast<std::uint64_t>(count) > allowed / elementSize)
+        return nullptr;
+    const std::size_t bytes = static_cast<std::size_t>(count) * elementSize;
+    return std::calloc(bytes == 0 ? 1 : bytes, 1);
+}
+
 void ShapeAllocator::Release(void* block) {
     std::free(block);
 }

@@ -12,6 +12,11 @@ public:
     // A zero-filled block of headerBytes followed by count elements of elementSize.
     static void* Allocate(std::int64_t count, std::size_t elementSize, std::size_t headerBytes = 0);
     static void Release(void* block);
+    // For work that can go without the block: a zero-filled block of count elements, or
+    // null when it would take more than a quarter of the available memory (leaving the
+    // rest to the blocks that cannot go without) or cannot be had. Shows no message and
+    // may be called on any thread.
+    static void* TryAllocate(std::int64_t count, std::size_t elementSize);
 
     template <class T>
     static T* AllocateArray(std::int64_t count) {

@@ -25,20 +25,35 @@ std::array<double, 6> Record(const PlaneTexCoords& c) {
     return {c.s1, c.t1, c.s2, c.t2, c.s3, c.t3};
 }
 
-// Only the plane count is compared by the reader; no planes are needed.
+// Only the plane count is compared by the reader; no planes are needed. With readAhead
+// the plane lines are read ahead as a model's load does it.
 struct TxFixture : testing::Test {
     int Read(const std::string& bytes, int width, int height, int planes) {
         shape.planeCount = planes;
-        return shape.ReadTexCoords(dir.Write("model.tx", bytes), width, height, imageName);
+        const std::string path = dir.Write("model.tx", bytes);
+        if (readAhead)
+            shape.ReadTexCoordsAhead(path);
+        return shape.ReadTexCoords(path, width, height, imageName);
     }
 
     ScratchDir dir;
     WindowWatcher watcher;
     FstShape shape;
     std::string imageName = "before";
+    bool readAhead = false;
 };
 
 using ReadTexCoordsTest = TxFixture;
+
+// Read by the pass itself and read ahead on another thread, with the same outcome.
+struct BothWaysTest : TxFixture, testing::WithParamInterface<bool> {
+    BothWaysTest() { readAhead = GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, BothWaysTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "ReadAhead" : "ReadByThePass";
+                         });
 
 TEST_F(ReadTexCoordsTest, MissingFileChangesNothing) {
     EXPECT_EQ(shape.ReadTexCoords(dir.Path("missing.tx"), -1, -1, imageName), 2);
@@ -65,7 +80,7 @@ TEST_F(ReadTexCoordsTest, NamePassReadsTheFirstLineOnly) {
     EXPECT_EQ(shape.textureExtent, 1.0);
 }
 
-TEST_F(ReadTexCoordsTest, CountMismatchKeepsTheTextureData) {
+TEST_P(BothWaysTest, CountMismatchKeepsTheTextureData) {
     ASSERT_EQ(Read(Tx("1", {"1 0 2 0 3 0"}), 1, 1, 1), 1);
     const PlaneTexCoords* coords = shape.texCoords;
     EXPECT_EQ(Read(Tx("2", {"9 9 9 9 9 9", "9 9 9 9 9 9"}), 1, 1, 1), 0);
@@ -94,7 +109,7 @@ TEST_F(ReadTexCoordsTest, PixelPositionsOfA256Image) {
 // Plane lines are read where they lie in the reader's 64 KiB buffer, or put together when
 // they run past its end: lines with LF and CR LF ends over several buffers, one of them
 // with its CR the last byte of the first buffer and its LF the first of the next.
-TEST_F(ReadTexCoordsTest, PlaneLinesAcrossTheBufferEndsAreReadWhole) {
+TEST_P(BothWaysTest, PlaneLinesAcrossTheBufferEndsAreReadWhole) {
     constexpr int count = 9000;
     std::string text = Tx(std::to_string(count), {});
     std::vector<std::array<double, 6>> numbers;
@@ -118,7 +133,7 @@ TEST_F(ReadTexCoordsTest, PlaneLinesAcrossTheBufferEndsAreReadWhole) {
     }
 }
 
-TEST_F(ReadTexCoordsTest, MissingPlaneLinesReadAsEmpty) {
+TEST_P(BothWaysTest, MissingPlaneLinesReadAsEmpty) {
     ASSERT_EQ(Read("image.png\n3\n2 4 6 8 10 12\n", 2, 4, 3), 1);
     EXPECT_EQ(Record(shape.texCoords[0]), (std::array<double, 6>{1, -1, 3, -2, 5, -3}));
     EXPECT_EQ(Record(shape.texCoords[2]), (std::array<double, 6>{}));
@@ -144,7 +159,7 @@ TEST_F(ReadTexCoordsTest, NoPlanesGiveAnEmptyArrayAndExtentZero) {
     EXPECT_EQ(shape.textureExtent, 0.0);
 }
 
-TEST_F(ReadTexCoordsTest, ProgressCaptionAndSteps) {
+TEST_P(BothWaysTest, ProgressCaptionAndSteps) {
     ASSERT_EQ(Read(Tx("300", std::vector<std::string>(300, "1 2 3 4 5 6")), 8, 8, 300), 1);
     ASSERT_EQ(watcher.samples.size(), 99u);
     EXPECT_EQ(watcher.samples.front().caption, "Loading texture information (300 points)");
@@ -158,7 +173,7 @@ TEST_F(ReadTexCoordsTest, ProgressCaptionAndSteps) {
 }
 
 // Other windows run during the pass; they must see the previous array with its count.
-TEST_F(ReadTexCoordsTest, RepaintDuringThePassSeesTheCompleteOldArray) {
+TEST_P(BothWaysTest, RepaintDuringThePassSeesTheCompleteOldArray) {
     std::vector<std::pair<const PlaneTexCoords*, int>> seen;
     watcher.onLook = [&] { seen.emplace_back(shape.texCoords, shape.texCoordCount); };
     ASSERT_EQ(Read(Tx("300", std::vector<std::string>(300, "1 2 3 4 5 6")), 8, 8, 300), 1);

@@ -1,0 +1,113 @@
+#include "TexCoordPrefetch.h"
+
+#include <sys/stat.h>
+
+#include "FstShape.h"
+#include "LineFile.h"
+#include "NumberParser.h"
+#include "ShapeAllocator.h"
+
+TexCoordPrefetch::TexCoordPrefetch(std::string path) : path(std::move(path)), thread(&TexCoordPrefetch::Run, this) {}
+
+TexCoordPrefetch::~TexCoordPrefetch() {
+    {
+        std::lock_guard lock(mutex);
+        stop = true;
+    }
+    if (thread.joinable())
+        thread.join();
+    ShapeAllocator::Release(records);
+}
+
+bool TexCoordPrefetch::Serves(const std::string& file, int lines) {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [this] { return headerRead || ended; });
+    return headerRead && file == path && lines == count && Identity::Of(path) == identity;
+}
+
+// The read ends before its last line only on an error, or when stopped, which only the
+// destructor does.
+int TexCoordPrefetch::WaitBeyond(int line) {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return linesRead > line || ended; });
+    if (linesRead <= line)
+        std::rethrow_exception(error);
+    return linesRead;
+}
+
+PlaneTexCoords* TexCoordPrefetch::Records() const {
+    return records;
+}
+
+PlaneTexCoords* TexCoordPrefetch::Release() {
+    thread.join();
+    PlaneTexCoords* taken = records;
+    records = nullptr;
+    return taken;
+}
+
+// Whatever ends the read is kept for the pass that reaches the line where it happened,
+// as if the pass had read that line itself.
+void TexCoordPrefetch::Run() {
+    std::exception_ptr failure;
+    try {
+        ReadLines();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    std::lock_guard lock(mutex);
+    error = failure;
+    ended = true;
+    changed.notify_all();
+}
+
+// The same lines that the pass reads: the image name, the count, then count plane lines.
+void TexCoordPrefetch::ReadLines() {
+    const Identity found = Identity::Of(path);
+    LineFile file;
+    if (!found.regular || !file.Open(path))
+        return;
+    file.ReadLine();
+    const std::string countLine = file.ReadLine();
+    const int lines = NumberParser::ParseInt(countLine.data(), countLine.data() + countLine.size());
+    auto* block = static_cast<PlaneTexCoords*>(ShapeAllocator::TryAllocate(lines, sizeof(PlaneTexCoords)));
+    if (block == nullptr)
+        return;
+    {
+        std::lock_guard lock(mutex);
+        identity = found;
+        count = lines;
+        records = block;
+        headerRead = true;
+    }
+    changed.notify_all();
+    std::string storage;
+    for (int i = 0; i < lines;) {
+        const int batchEnd = lines - i > batchLines ? i + batchLines : lines;
+        for (; i < batchEnd; ++i)
+            block[i] = FstShape::ReadTexCoordLine(file.ReadLine(storage));
+        if (!Publish(i))
+            return;
+    }
+}
+
+// Hands over the lines read so far; false once the read is to stop.
+bool TexCoordPrefetch::Publish(int lines) {
+    std::lock_guard lock(mutex);
+    linesRead = lines;
+    changed.notify_all();
+    return !stop;
+}
+
+TexCoordPrefetch::Identity TexCoordPrefetch::Identity::Of(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return {};
+    return {status.st_dev, status.st_ino, status.st_size, status.st_mtim, S_ISREG(status.st_mode)};
+}
+
+bool TexCoordPrefetch::Identity::operator==(const Identity& other) const {
+    return device == other.device && inode == other.inode && size == other.size &&
+           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
+           regular == other.regular;
+}
