@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "FsdPrefetch.h"
 #include "ViewerDlg.h"
 
 // Each load allocates and frees the same large blocks (image pixels, texture storage,
@@ -15,14 +16,25 @@
 // large shape: from the heap they are used again, where from the system every frame would
 // touch them as new pages (a million-triangle model: 41,000 page faults instead of 22,000
 // in the first frame, thousands instead of hundreds in the next ones).
-ViewerApp::ViewerApp() {
+ViewerApp::ViewerApp(int argc, char** argv) {
     mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+    // The first argument is the model's path unless it is one of Qt's options, which the
+    // QApplication takes out later; a read ahead of another file then goes unused.
+    if (argc >= 2)
+        startupRead = FsdPrefetch::Start(ViewerDlg::BaseName(argv[1]) + ".fsd");
 }
+
+ViewerApp::~ViewerApp() = default;
 
 int ViewerApp::Run(int argc, char** argv) {
     ViewerDlg window(std::vector<std::string>(argv, argv + argc));
+    HandOver(window);
     Dialog::SetMainWindow(&window);
     window.RunModal();
     Dialog::SetMainWindow(nullptr);
     return 0;
+}
+
+void ViewerApp::HandOver(ViewerDlg& window) {
+    window.shape.LoadFsdAhead(std::move(startupRead));
 }

@@ -32,6 +32,9 @@ public:
     // Loads the model path names: its .fsd and .tx files and the texture image, centres
     // the view on the shape and puts the shape's counts into the caption.
     void LoadModel(std::string path);
+    // The path without what follows its last '.', if it has one: the model's files are
+    // this with .fsd and .tx.
+    static std::string BaseName(const std::string& path);
 
     void OnPaint();
     // The new client size in device pixels.

@@ -20,8 +20,7 @@ void ViewerDlg::LoadModel(std::string path) {
     loading = true;
     const auto loaded = qScopeGuard([this] { loading = false; });
 
-    const std::size_t dot = path.rfind('.');
-    const std::string baseName = dot == std::string::npos ? path : path.substr(0, dot);
+    const std::string baseName = BaseName(path);
     // The texture coordinates are read on another thread while the shape file is read.
     shape.ReadTexCoordsAhead(baseName + ".tx");
     shape.LoadFsd(baseName + ".fsd");
@@ -46,6 +45,11 @@ void ViewerDlg::LoadModel(std::string path) {
     const std::size_t slash = path.find_last_of("/\\");
     const std::string displayName = slash == std::string::npos ? path : path.substr(slash + 1);
     SetWindowText(Caption(displayName, shape.GetPlaneCount(), shape.GetPointCount()));
+}
+
+std::string ViewerDlg::BaseName(const std::string& path) {
+    const std::size_t dot = path.rfind('.');
+    return dot == std::string::npos ? path : path.substr(0, dot);
 }
 
 // A relative image name is taken relative to the current directory; when no such file is

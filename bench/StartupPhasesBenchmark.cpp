@@ -87,9 +87,12 @@ private:
 int RunChild(int argc, char** argv, long long spawned, const std::string& fsdPath) {
     Stopwatch watch(spawned);
     watch.Lap("process start");
+    char program[] = "vantiro";
+    char* arguments[] = {program, const_cast<char*>(fsdPath.c_str()), nullptr};
+    ViewerApp app(2, arguments);  // the process set-up of the program, as main() makes it
     QApplication application(argc, argv);
-    const ViewerApp app;  // the process set-up of the program
     ViewerDlg window({"vantiro", fsdPath});
+    app.HandOver(window);
     Dialog::SetMainWindow(&window);
     window.Surface()->resize(window.rect().size());
     window.view.Bind(window.Surface());
@@ -99,7 +102,7 @@ int RunChild(int argc, char** argv, long long spawned, const std::string& fsdPat
     watch.Lap("Qt set-up");
 
     const std::string base = fsdPath.substr(0, fsdPath.rfind('.'));
-    window.shape.ReadTexCoordsAhead(base + ".tx");
+    window.shape.ReadTexCoordsAhead(base + ".tx");  // as LoadModel does
     window.shape.LoadFsd(base + ".fsd");
     watch.Lap("shape");
     std::string imageName;

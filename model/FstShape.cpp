@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "FsdPrefetch.h"
 #include "ProgDlg.h"
 #include "ShapeAllocator.h"
 #include "TexCoordPrefetch.h"

@@ -7,6 +7,7 @@
 #include "Plane.h"
 #include "PlaneTexCoords.h"
 
+class FsdPrefetch;
 class FstTokenReader;
 class GlView;
 class ProgDlg;
@@ -30,6 +31,9 @@ public:
     // Reads a .fsd file into the points and planes; the point count, or 0 when the file
     // cannot be opened or is not an FST file.
     int LoadFsd(const std::string& path);
+    // Takes a read of a .fsd file under way (FsdPrefetch::Start): the next LoadFsd of the
+    // same, unchanged file takes its points and planes from there. Ends one taken before.
+    void LoadFsdAhead(std::unique_ptr<FsdPrefetch> read);
     // Reads a .tx file: with a negative width only its first line (the image name);
     // otherwise all texture coordinates. 2 cannot open, 1 done, 0 count mismatch.
     int ReadTexCoords(std::string path, int width, int height, std::string& imageName);
@@ -51,11 +55,21 @@ public:
     double textureExtent = 1.0;
 
 private:
+    friend class FsdPrefetch;  // reads with the same operations
+
+    std::unique_ptr<FsdPrefetch> fsdAhead;
     std::unique_ptr<TexCoordPrefetch> texCoordsAhead;
 
     void ReleasePlanes();
-    void ReadPoints(FstTokenReader& reader, ProgDlg& progress);
-    void ReadPlanes(FstTokenReader& reader, ProgDlg& progress);
+    // The objects after the first line, with the progress calls made on a ProgDlg or kept
+    // in a ProgressLog; how many were read.
+    template <class Progress>
+    int ReadObjects(FstTokenReader& reader, Progress& progress);
+    template <class Progress>
+    void ReadPoints(FstTokenReader& reader, Progress& progress);
+    template <class Progress>
+    void ReadPlanes(FstTokenReader& reader, Progress& progress);
+    void TakeReadAhead(FsdPrefetch& ahead, ProgDlg& progress);
     static void ShowProgress(ProgDlg& progress);
     static std::string FormatCount(const char* format, int count);
 };

@@ -1,12 +1,17 @@
 #include <cstdint>
+#include <utility>
 
+#include "FsdPrefetch.h"
 #include "FstShape.h"
 #include "FstTokenReader.h"
 #include "ProgDlg.h"
+#include "ProgressLog.h"
 #include "ShapeAllocator.h"
 #include "WindowServices.h"
 
 int FstShape::LoadFsd(const std::string& path) {
+    // A read ahead serves the next load only.
+    const std::unique_ptr<FsdPrefetch> ahead = std::move(fsdAhead);
     ProgDlg progress;
     ShowProgress(progress);
     FstTokenReader reader;
@@ -16,8 +21,38 @@ int FstShape::LoadFsd(const std::string& path) {
         WindowServices::MessageBox("File " + path + " is not FST file!");
         return 0;
     }
+    if (ahead && ahead->Serves(path))
+        TakeReadAhead(*ahead, progress);
+    else
+        ReadObjects(reader, progress);
+    reader.Close();
+    return pointCount;
+}
+
+void FstShape::LoadFsdAhead(std::unique_ptr<FsdPrefetch> read) {
+    fsdAhead = std::move(read);
+}
+
+// The progress calls that the read ahead made, then its points and planes in place of
+// these, if it read an object: without one the shape stays as it was.
+void FstShape::TakeReadAhead(FsdPrefetch& ahead, ProgDlg& progress) {
+    ahead.Log().Replay(progress);
+    if (ahead.ObjectsRead() == 0)
+        return;
+    FstShape& read = ahead.Shape();
+    ReleasePlanes();
+    ShapeAllocator::Release(points);
+    points = std::exchange(read.points, nullptr);
+    pointCount = std::exchange(read.pointCount, 0);
+    planes = std::exchange(read.planes, nullptr);
+    planeCount = std::exchange(read.planeCount, 0);
+}
+
+template <class Progress>
+int FstShape::ReadObjects(FstTokenReader& reader, Progress& progress) {
     const int objectCount = reader.ReadInt();
-    for (int object = 0; object < objectCount; ++object) {
+    int object = 0;
+    while (object < objectCount) {
         // Once the reader is stuck (at the end of the file, or on a token too long to
         // end), every further object reads the same as this one: a cut-off file that
         // claims billions of objects ends here instead of looping for hours.
@@ -25,16 +60,17 @@ int FstShape::LoadFsd(const std::string& path) {
         reader.ReadInt();  // object header, unused
         ReadPoints(reader, progress);
         ReadPlanes(reader, progress);
+        ++object;
         if (stuck)
             break;
     }
-    reader.Close();
-    return pointCount;
+    return object;
 }
 
 // The count and array change together, so that a repaint while "Low memory!" is shown
 // never sees a count that the array does not have.
-void FstShape::ReadPoints(FstTokenReader& reader, ProgDlg& progress) {
+template <class Progress>
+void FstShape::ReadPoints(FstTokenReader& reader, Progress& progress) {
     const int count = reader.ReadInt();
     ShapeAllocator::Release(points);
     points = nullptr;
@@ -56,7 +92,8 @@ void FstShape::ReadPoints(FstTokenReader& reader, ProgDlg& progress) {
 }
 
 // Entries of planes stay null until their plane is read completely.
-void FstShape::ReadPlanes(FstTokenReader& reader, ProgDlg& progress) {
+template <class Progress>
+void FstShape::ReadPlanes(FstTokenReader& reader, Progress& progress) {
     const int count = reader.ReadInt();
     ReleasePlanes();
     planeCount = 0;
@@ -80,3 +117,6 @@ void FstShape::ReadPlanes(FstTokenReader& reader, ProgDlg& progress) {
         }
     }
 }
+
+template int FstShape::ReadObjects(FstTokenReader&, ProgDlg&);
+template int FstShape::ReadObjects(FstTokenReader&, ProgressLog&);

@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <new>
 
 #include "WindowServices.h"
 
-std::int64_t ShapeAllocator::budget = 0;
-int ShapeAllocator::allocationsSinceLook = 0;
+thread_local std::int64_t ShapeAllocator::budget = 0;
+thread_local int ShapeAllocator::allocationsSinceLook = 0;
+thread_local bool ShapeAllocator::quiet = false;
 
 void* ShapeAllocator::Allocate(std::int64_t count, std::size_t elementSize, std::size_t headerBytes) {
     constexpr std::size_t limit = std::numeric_limits<std::size_t>::max();
@@ -39,7 +41,13 @@ void ShapeAllocator::Release(void* block) {
     std::free(block);
 }
 
+void ShapeAllocator::RefuseQuietly() {
+    quiet = true;
+}
+
 void ShapeAllocator::Fail() {
+    if (quiet)
+        throw std::bad_alloc();
     WindowServices::MessageBox("Low memory!");
     WindowServices::EndProcess();
 }

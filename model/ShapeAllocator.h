@@ -17,6 +17,10 @@ public:
     // rest to the blocks that cannot go without) or cannot be had. Shows no message and
     // may be called on any thread.
     static void* TryAllocate(std::int64_t count, std::size_t elementSize);
+    // From then on, on the calling thread, a block that cannot be had throws
+    // std::bad_alloc instead of showing "Low memory!" and ending the process: for a reader
+    // away from the windows, which leaves the message to the one that reads after it.
+    static void RefuseQuietly();
 
     template <class T>
     static T* AllocateArray(std::int64_t count) {
@@ -34,7 +38,8 @@ private:
     // after this many of them.
     static constexpr int lookInterval = 65536;
 
-    // Bytes that may still be handed out before MemAvailable is looked at again.
-    static std::int64_t budget;
-    static int allocationsSinceLook;
+    // Bytes that the thread may still be handed before MemAvailable is looked at again.
+    static thread_local std::int64_t budget;
+    static thread_local int allocationsSinceLook;
+    static thread_local bool quiet;
 };

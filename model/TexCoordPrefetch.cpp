@@ -1,7 +1,5 @@
 #include "TexCoordPrefetch.h"
 
-#include <sys/stat.h>
-
 #include "FstShape.h"
 #include "LineFile.h"
 #include "NumberParser.h"
@@ -22,7 +20,7 @@ TexCoordPrefetch::~TexCoordPrefetch() {
 bool TexCoordPrefetch::Serves(const std::string& file, int lines) {
     std::unique_lock lock(mutex);
     changed.wait(lock, [this] { return headerRead || ended; });
-    return headerRead && file == path && lines == count && Identity::Of(path) == identity;
+    return headerRead && file == path && lines == count && FileIdentity::Of(path) == identity;
 }
 
 // The read ends before its last line only on an error, or when stopped, which only the
@@ -63,7 +61,7 @@ void TexCoordPrefetch::Run() {
 
 // The same lines that the pass reads: the image name, the count, then count plane lines.
 void TexCoordPrefetch::ReadLines() {
-    const Identity found = Identity::Of(path);
+    const FileIdentity found = FileIdentity::Of(path);
     LineFile file;
     if (!found.regular || !file.Open(path))
         return;
@@ -97,17 +95,4 @@ bool TexCoordPrefetch::Publish(int lines) {
     linesRead = lines;
     changed.notify_all();
     return !stop;
-}
-
-TexCoordPrefetch::Identity TexCoordPrefetch::Identity::Of(const std::string& path) {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0)
-        return {};
-    return {status.st_dev, status.st_ino, status.st_size, status.st_mtim, S_ISREG(status.st_mode)};
-}
-
-bool TexCoordPrefetch::Identity::operator==(const Identity& other) const {
-    return device == other.device && inode == other.inode && size == other.size &&
-           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
-           regular == other.regular;
 }

@@ -1,13 +1,12 @@
 #pragma once
 
 #include <condition_variable>
-#include <ctime>
 #include <exception>
 #include <mutex>
 #include <string>
-#include <sys/types.h>
 #include <thread>
 
+#include "FileIdentity.h"
 #include "PlaneTexCoords.h"
 
 // The plane lines of a .tx file read on a thread of its own, so that a model's load can
@@ -37,17 +36,6 @@ private:
     // Lines are handed over in batches of this many.
     static constexpr int batchLines = 4096;
 
-    struct Identity {
-        dev_t device = 0;
-        ino_t inode = 0;
-        off_t size = 0;
-        timespec modified{};
-        bool regular = false;
-
-        static Identity Of(const std::string& path);
-        bool operator==(const Identity& other) const;
-    };
-
     void Run();
     void ReadLines();
     bool Publish(int lines);
@@ -56,7 +44,7 @@ private:
     std::mutex mutex;
     std::condition_variable changed;
     // Set by the thread before headerRead; fixed after.
-    Identity identity;
+    FileIdentity identity;
     int count = 0;
     PlaneTexCoords* records = nullptr;
     // Under the mutex.

@@ -117,7 +117,7 @@ TEST_P(ClosingTheMainWindow, EndsTheRun) {
     std::vector<char> path(model.begin(), model.end());
     path.push_back('\0');
     char* argv[] = {program, path.data(), nullptr};
-    EXPECT_EQ(ViewerApp().Run(2, argv), 0);
+    EXPECT_EQ(ViewerApp(2, argv).Run(2, argv), 0);
     EXPECT_TRUE(closed);
 }
 

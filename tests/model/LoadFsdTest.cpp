@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FileError.h"
+#include "FsdPrefetch.h"
 #include "FstShape.h"
 #include "ScratchDir.h"
 #include "WindowWatcher.h"
@@ -49,6 +50,18 @@ int VisibleProgressWindows() {
     return count;
 }
 
+// With readAhead the file is read ahead on another thread first, as at start-up.
+int Load(FstShape& shape, const std::string& path, bool readAhead) {
+    if (readAhead)
+        shape.LoadFsdAhead(FsdPrefetch::Start(path));
+    return shape.LoadFsd(path);
+}
+
+template <class Row>
+std::string BothWaysName(const testing::TestParamInfo<std::tuple<Row, bool>>& info) {
+    return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_ReadAhead" : "");
+}
+
 struct LoadRow {
     const char* name;
     std::string bytes;
@@ -56,21 +69,21 @@ struct LoadRow {
     std::vector<PlaneRecord> planes;
 };
 
-class LoadFsdTest : public testing::TestWithParam<LoadRow> {};
+class LoadFsdTest : public testing::TestWithParam<std::tuple<LoadRow, bool>> {};
 
 TEST_P(LoadFsdTest, ReadsPointsAndPlanes) {
-    const LoadRow& row = GetParam();
+    const auto& [row, readAhead] = GetParam();
     ScratchDir dir;
     WindowWatcher watcher;
     FstShape shape;
-    EXPECT_EQ(shape.LoadFsd(dir.Write("shape.fsd", row.bytes)), static_cast<int>(row.points.size() / 3));
+    EXPECT_EQ(Load(shape, dir.Write("shape.fsd", row.bytes), readAhead), static_cast<int>(row.points.size() / 3));
     EXPECT_EQ(Points(shape), row.points);
     EXPECT_EQ(Planes(shape), row.planes);
     EXPECT_TRUE(watcher.messages.empty());
     EXPECT_EQ(VisibleProgressWindows(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, LoadFsdTest, testing::Values(
+const LoadRow loadRows[] = {
     LoadRow{"LfLineEnds", square, squarePoints, squarePlanes},
     LoadRow{"CrLfLineEnds", Replace(square, "\n", "\r\n"), squarePoints, squarePlanes},
     LoadRow{"CrLineEnds", Replace(square, "\n", "\r"), squarePoints, squarePlanes},
@@ -91,8 +104,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, LoadFsdTest, testing::Values(
     LoadRow{"HugeObjectCountOnATokenTooLongToEnd",
             "1 FSTShape\n2000000000\n" + std::string(2000, '0') + " 1\n", {}, {}},
     LoadRow{"IndicesStoredAsRead", "1 FSTShape\n1\n0\n1\n0 0 0\n1\n-9 3 5 -1 99\n",
-            {0, 0, 0}, {{-9, {5, -1, 99}}}}),
-    [](const testing::TestParamInfo<LoadRow>& info) { return std::string(info.param.name); });
+            {0, 0, 0}, {{-9, {5, -1, 99}}}}};
+
+INSTANTIATE_TEST_SUITE_P(Rows, LoadFsdTest, testing::Combine(testing::ValuesIn(loadRows), testing::Bool()),
+                         BothWaysName<LoadRow>);
 
 struct RejectRow {
     const char* name;
@@ -125,14 +140,16 @@ INSTANTIATE_TEST_SUITE_P(Rows, NotFstFileTest, testing::Values(
     [](const testing::TestParamInfo<RejectRow>& info) { return std::string(info.param.name); });
 
 TEST(LoadFsdTest, NoObjectsLeaveTheShapeAsItWas) {
-    ScratchDir dir;
-    FstShape shape;
-    shape.LoadFsd(dir.Write("square.fsd", square));
-    const double* points = shape.points;
-    EXPECT_EQ(shape.LoadFsd(dir.Write("none.fsd", "1 FSTShape\n0\n")), 4);
-    EXPECT_EQ(shape.LoadFsd(dir.Write("negative.fsd", "1 FSTShape\n-2\n0\n1\n5 5 5\n0\n")), 4);
-    EXPECT_EQ(shape.points, points);
-    EXPECT_EQ(Planes(shape), squarePlanes);
+    for (bool readAhead : {false, true}) {
+        ScratchDir dir;
+        FstShape shape;
+        shape.LoadFsd(dir.Write("square.fsd", square));
+        const double* points = shape.points;
+        EXPECT_EQ(Load(shape, dir.Write("none.fsd", "1 FSTShape\n0\n"), readAhead), 4);
+        EXPECT_EQ(Load(shape, dir.Write("negative.fsd", "1 FSTShape\n-2\n0\n1\n5 5 5\n0\n"), readAhead), 4);
+        EXPECT_EQ(shape.points, points);
+        EXPECT_EQ(Planes(shape), squarePlanes);
+    }
 }
 
 TEST(LoadFsdTest, MissingFileIsSkippedWithoutMessage) {
@@ -189,18 +206,20 @@ Samples Steps(std::initializer_list<std::tuple<std::string, int, int>> stages) {
     return samples;
 }
 
-class LoadFsdProgressTest : public testing::TestWithParam<ProgressRow> {};
+class LoadFsdProgressTest : public testing::TestWithParam<std::tuple<ProgressRow, bool>> {};
 
-// Each sample is one pump: the watcher looks whenever events are handled.
+// Each sample is one pump: the watcher looks whenever events are handled. Read ahead,
+// the steps come after the read, the same in number and order.
 TEST_P(LoadFsdProgressTest, StepsAndCaptionsOfTheProgressWindow) {
+    const auto& [row, readAhead] = GetParam();
     ScratchDir dir;
     WindowWatcher watcher;
     FstShape shape;
-    shape.LoadFsd(dir.Write("model.fsd", GetParam().bytes));
-    EXPECT_EQ(watcher.samples, GetParam().samples);
+    Load(shape, dir.Write("model.fsd", row.bytes), readAhead);
+    EXPECT_EQ(watcher.samples, row.samples);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, LoadFsdProgressTest, testing::Values(
+const ProgressRow progressRows[] = {
     ProgressRow{"TenPointsTwoPlanes", Model(10, 2),
                 Steps({{"Loading 10 points..", 1, 29}, {"Loading 2 triangles..", 1, 1}})},
     ProgressRow{"ThousandPointsOnePlane", Model(1000, 1), Steps({{"Loading 1000 points..", 1, 99}})},
@@ -210,8 +229,11 @@ INSTANTIATE_TEST_SUITE_P(Rows, LoadFsdProgressTest, testing::Values(
     ProgressRow{"TwoObjects",
                 "1 FSTShape\n2\n" + Model(10, 2).substr(13) + Model(10, 2).substr(13),
                 Steps({{"Loading 10 points..", 1, 29}, {"Loading 2 triangles..", 1, 1},
-                       {"Loading 10 points..", 2, 30}, {"Loading 2 triangles..", 1, 1}})}),
-    [](const testing::TestParamInfo<ProgressRow>& info) { return std::string(info.param.name); });
+                       {"Loading 10 points..", 2, 30}, {"Loading 2 triangles..", 1, 1}})}};
+
+INSTANTIATE_TEST_SUITE_P(Rows, LoadFsdProgressTest,
+                         testing::Combine(testing::ValuesIn(progressRows), testing::Bool()),
+                         BothWaysName<ProgressRow>);
 
 // The bar steps after the values with index 31, 61, .. and the planes with index 11, 21, ..
 TEST(LoadFsdTest, StepsFollowTheItemIndices) {

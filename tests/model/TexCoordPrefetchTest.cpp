@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <chrono>
-#include <filesystem>
-#include <functional>
 #include <string>
 
+#include "FileChange.h"
 #include "ScratchDir.h"
 #include "ShapeAllocator.h"
 #include "TexCoordPrefetch.h"
@@ -51,43 +49,23 @@ TEST(TexCoordPrefetch, LinesCountedByWaitBeyondAreComplete) {
     ShapeAllocator::Release(prefetch.Release());
 }
 
-struct ServeRow {
-    const char* name;
-    // Changes what the pass asks for, or the file, after the read ahead is complete.
-    std::function<void(const ScratchDir&, std::string& path, int& count)> change;
-    bool serves;
-};
+class ServesTest : public testing::TestWithParam<FileChange> {};
 
-class ServesTest : public testing::TestWithParam<ServeRow> {};
-
-// A read ahead serves only the pass over the same file, unchanged since it was read.
+// A read ahead serves only the pass over the same file, unchanged since it was read, and
+// with the count the pass found.
 TEST_P(ServesTest, OnlyTheSameUnchangedFile) {
     ScratchDir dir;
     std::string path = dir.Write("model.tx", tx);
     TexCoordPrefetch prefetch(path);
     if (prefetch.Serves(path, 3))
         prefetch.WaitBeyond(2);
-    int count = 3;
-    GetParam().change(dir, path, count);
-    EXPECT_EQ(prefetch.Serves(path, count), GetParam().serves);
+    EXPECT_FALSE(prefetch.Serves(path, 2));
+    GetParam().apply(dir, path, tx);
+    EXPECT_EQ(prefetch.Serves(path, 3), GetParam().stillServed);
 }
 
-namespace fs = std::filesystem;
-
-INSTANTIATE_TEST_SUITE_P(Rows, ServesTest, testing::Values(
-    ServeRow{"SameFile", [](const ScratchDir&, std::string&, int&) {}, true},
-    ServeRow{"OtherCount", [](const ScratchDir&, std::string&, int& count) { count = 2; }, false},
-    ServeRow{"OtherPath", [](const ScratchDir& dir, std::string& path, int&) { path = dir.Write("copy.tx", tx); }, false},
-    ServeRow{"ReplacedByAnotherFile",
-             [](const ScratchDir& dir, std::string& path, int&) {
-                 fs::rename(dir.Write("new.tx", tx), path);
-             }, false},
-    ServeRow{"ModifiedSince",
-             [](const ScratchDir&, std::string& path, int&) {
-                 fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(1));
-             }, false},
-    ServeRow{"RemovedSince", [](const ScratchDir&, std::string& path, int&) { fs::remove(path); }, false}),
-    [](const testing::TestParamInfo<ServeRow>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, ServesTest, testing::ValuesIn(FileChange::rows),
+                         [](const testing::TestParamInfo<FileChange>& info) { return std::string(info.param.name); });
 
 // Nothing is read ahead from what is no regular file, nor from a file that is missing.
 TEST(TexCoordPrefetch, ServesNoOtherKindOfFile) {
