@@ -4,8 +4,11 @@
 // and times them: process start (from the spawn to main), Qt set-up (the application, the
 // main window, the view's surface and context), the shape file, the texture-coordinate
 // file (both passes), the image decode, the texture upload with its mipmaps, showing the
-// window, and the first frame. Prints the median time of every step over the runs, and of
-// the page faults in it. Needs an X display (xvfb-run).
+// window, and the first frame. As in the program, the shape file is read ahead from the
+// start and the texture coordinates from the start of the load, on threads of their own:
+// their steps give the time the main thread still spends on them, waiting included, and
+// page faults are those of the whole process. Prints the median time of every step over
+// the runs, and of the page faults in it. Needs an X display (xvfb-run).
 //   vantiro-bench-startup-phases [runs]
 #include <QApplication>
 #include <QElapsedTimer>

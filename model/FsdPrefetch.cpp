@@ -5,7 +5,10 @@
 #include "ShapeAllocator.h"
 
 FsdPrefetch::FsdPrefetch(std::string path)
-    : path(std::move(path)), shape(std::make_unique<FstShape>()), thread(&FsdPrefetch::Run, this) {}
+    : path(std::move(path)),
+      identity(FileIdentity::Of(this->path)),
+      shape(std::make_unique<FstShape>()),
+      thread(&FsdPrefetch::Run, this) {}
 
 std::unique_ptr<FsdPrefetch> FsdPrefetch::Start(const std::string& path) {
     if (std::thread::hardware_concurrency() < 2)
@@ -14,23 +17,21 @@ std::unique_ptr<FsdPrefetch> FsdPrefetch::Start(const std::string& path) {
 }
 
 FsdPrefetch::~FsdPrefetch() {
-    log.stop = true;
+    log.Stop();
     if (thread.joinable())
         thread.join();
 }
 
-bool FsdPrefetch::Serves(const std::string& file) {
-    if (thread.joinable())
-        thread.join();
-    return complete && file == path && FileIdentity::Of(path) == identity;
+bool FsdPrefetch::Follow(const std::string& file, ProgDlg& progress) {
+    if (file != path || !(FileIdentity::Of(path) == identity))
+        return false;
+    log.Follow(progress);
+    thread.join();
+    return complete && FileIdentity::Of(path) == identity;
 }
 
 FstShape& FsdPrefetch::Shape() const {
     return *shape;
-}
-
-const ProgressLog& FsdPrefetch::Log() const {
-    return log;
 }
 
 int FsdPrefetch::ObjectsRead() const {
@@ -41,14 +42,13 @@ int FsdPrefetch::ObjectsRead() const {
 void FsdPrefetch::Run() {
     ShapeAllocator::RefuseQuietly();
     try {
-        const FileIdentity found = FileIdentity::Of(path);
         FstTokenReader reader;
-        if (!found.regular || reader.Open(path) == 0 || reader.ReadLine() != "1 FSTShape")
-            return;
-        objectsRead = shape->ReadObjects(reader, log);
-        identity = found;
-        complete = true;
+        if (identity.regular && reader.Open(path) != 0 && reader.ReadLine() == "1 FSTShape") {
+            objectsRead = shape->ReadObjects(reader, log);
+            complete = true;
+        }
     } catch (...) {
         shape = std::make_unique<FstShape>();  // what was read goes at once
     }
+    log.End();
 }

@@ -8,11 +8,12 @@
 #include "ProgressLog.h"
 
 class FstShape;
+class ProgDlg;
 
 // A .fsd file read on a thread of its own into a shape of its own, while the program sets
-// up its windows. FstShape::LoadFsd takes the points and planes from there, and makes the
-// progress calls the read made, when its file is the same. Whatever goes wrong (a file
-// that cannot be read or is no FST file, a block that cannot be had) ends the read
+// up its windows. FstShape::LoadFsd makes the progress calls of the read as they come,
+// then takes the points and planes, when its file is the same. Whatever goes wrong (a
+// file that cannot be read or is no FST file, a block that cannot be had) ends the read
 // without a word: LoadFsd then reads the file itself and says what it has to say.
 class FsdPrefetch {
 public:
@@ -23,21 +24,22 @@ public:
     FsdPrefetch(const FsdPrefetch&) = delete;
     FsdPrefetch& operator=(const FsdPrefetch&) = delete;
 
-    // Whether the read of file is complete and the file is the one it found (same file,
-    // size and modification time). Waits for the read to end.
-    bool Serves(const std::string& file);
+    // For a read of file, which is still the one found at the start (same file, size and
+    // modification time): makes the read's progress calls on progress as they come, and
+    // once the read is done, whether it is complete and the file still the same. False
+    // at once for another file.
+    bool Follow(const std::string& file, ProgDlg& progress);
     // What the read made, once it has ended.
     FstShape& Shape() const;
-    const ProgressLog& Log() const;
     int ObjectsRead() const;
 
 private:
     void Run();
 
     const std::string path;
+    const FileIdentity identity;
     std::unique_ptr<FstShape> shape;
     ProgressLog log;
-    FileIdentity identity;
     int objectsRead = 0;
     bool complete = false;
     std::thread thread;  // last: starts once the fields above are set up

@@ -69,7 +69,7 @@ private:
     void ReadPoints(FstTokenReader& reader, Progress& progress);
     template <class Progress>
     void ReadPlanes(FstTokenReader& reader, Progress& progress);
-    void TakeReadAhead(FsdPrefetch& ahead, ProgDlg& progress);
+    void TakeReadAhead(FsdPrefetch& ahead);
     static void ShowProgress(ProgDlg& progress);
     static std::string FormatCount(const char* format, int count);
 };

@@ -21,8 +21,8 @@ int FstShape::LoadFsd(const std::string& path) {
         WindowServices::MessageBox("File " + path + " is not FST file!");
         return 0;
     }
-    if (ahead && ahead->Serves(path))
-        TakeReadAhead(*ahead, progress);
+    if (ahead && ahead->Follow(path, progress))
+        TakeReadAhead(*ahead);
     else
         ReadObjects(reader, progress);
     reader.Close();
@@ -33,10 +33,9 @@ void FstShape::LoadFsdAhead(std::unique_ptr<FsdPrefetch> read) {
     fsdAhead = std::move(read);
 }
 
-// The progress calls that the read ahead made, then its points and planes in place of
-// these, if it read an object: without one the shape stays as it was.
-void FstShape::TakeReadAhead(FsdPrefetch& ahead, ProgDlg& progress) {
-    ahead.Log().Replay(progress);
+// The points and planes of the read ahead in place of these, if it read an object:
+// without one the shape stays as it was.
+void FstShape::TakeReadAhead(FsdPrefetch& ahead) {
     if (ahead.ObjectsRead() == 0)
         return;
     FstShape& read = ahead.Shape();

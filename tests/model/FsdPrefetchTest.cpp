@@ -6,17 +6,26 @@
 #include "FileChange.h"
 #include "FsdPrefetch.h"
 #include "FstShape.h"
+#include "ProgDlg.h"
 #include "ScratchDir.h"
+#include "WindowWatcher.h"
 
 namespace {
 
 const std::string fsd = "1 FSTShape\n1\n0\n2\n1 2 3 4 5 6\n1\n7 2 0 1\n";
 
+// The read's progress calls are made on the window the follower gives; the shape read is
+// the read ahead's own until LoadFsd takes it.
 TEST(FsdPrefetch, ReadsTheShapeIntoItsOwn) {
     ScratchDir dir;
+    WindowWatcher watcher;
     const std::string path = dir.Write("model.fsd", fsd);
     FsdPrefetch prefetch(path);
-    ASSERT_TRUE(prefetch.Serves(path));
+    ProgDlg progress;
+    progress.Create();
+    progress.Show();
+    ASSERT_TRUE(prefetch.Follow(path, progress));
+    EXPECT_EQ(progress.GetWindowText(), "Loading 1 triangles..");
     const FstShape& shape = prefetch.Shape();
     EXPECT_EQ(prefetch.ObjectsRead(), 1);
     EXPECT_EQ(std::vector<double>(shape.points, shape.points + 6), (std::vector<double>{1, 2, 3, 4, 5, 6}));
@@ -25,26 +34,28 @@ TEST(FsdPrefetch, ReadsTheShapeIntoItsOwn) {
     EXPECT_EQ(std::vector<int>(shape.planes[0]->vertices, shape.planes[0]->vertices + 2), (std::vector<int>{0, 1}));
 }
 
-class FsdServesTest : public testing::TestWithParam<FileChange> {};
+class FsdFollowTest : public testing::TestWithParam<FileChange> {};
 
-// A read ahead serves only the load of the same file, unchanged since it was read.
-TEST_P(FsdServesTest, OnlyTheSameUnchangedFile) {
+// A read ahead serves only the load of the same file, unchanged since the read began.
+TEST_P(FsdFollowTest, OnlyTheSameUnchangedFile) {
     ScratchDir dir;
+    WindowWatcher watcher;
     std::string path = dir.Write("model.fsd", fsd);
     FsdPrefetch prefetch(path);
-    prefetch.Serves(path);
     GetParam().apply(dir, path, fsd);
-    EXPECT_EQ(prefetch.Serves(path), GetParam().stillServed);
+    ProgDlg progress;
+    progress.Create();
+    EXPECT_EQ(prefetch.Follow(path, progress), GetParam().stillServed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, FsdServesTest, testing::ValuesIn(FileChange::rows),
+INSTANTIATE_TEST_SUITE_P(Rows, FsdFollowTest, testing::ValuesIn(FileChange::rows),
                          [](const testing::TestParamInfo<FileChange>& info) { return std::string(info.param.name); });
 
-// Whatever the read cannot do, it gives up without a word (no window, no end of the
-// process: this test has no windows) and serves nothing; the load that comes then reads
-// the file itself.
+// Whatever the read cannot do, it gives up without a word and serves nothing; the load
+// that comes then reads the file itself.
 TEST(FsdPrefetch, GivesUpQuietly) {
     ScratchDir dir;
+    WindowWatcher watcher;
     const std::string paths[] = {
         dir.Write("other.fsd", "2 FSTShape\n1\n0\n0\n0\n"),
         dir.Write("huge.fsd", "1 FSTShape\n1\n0\n2000000000\n1 2 3\n"),
@@ -54,9 +65,12 @@ TEST(FsdPrefetch, GivesUpQuietly) {
     };
     for (const std::string& path : paths) {
         FsdPrefetch prefetch(path);
-        EXPECT_FALSE(prefetch.Serves(path)) << path;
+        ProgDlg progress;
+        progress.Create();
+        EXPECT_FALSE(prefetch.Follow(path, progress)) << path;
         EXPECT_EQ(prefetch.Shape().pointCount, 0) << path;
     }
+    EXPECT_TRUE(watcher.messages.empty());
 }
 
 }  // namespace
