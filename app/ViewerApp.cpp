@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "FsdPrefetch.h"
+#include "TexCoordPrefetch.h"
 #include "ViewerDlg.h"
 
 // Each load allocates and frees the same large blocks (image pixels, texture storage,
@@ -20,8 +21,11 @@ ViewerApp::ViewerApp(int argc, char** argv) {
     mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
     // The first argument is the model's path unless it is one of Qt's options, which the
     // QApplication takes out later; a read ahead of another file then goes unused.
-    if (argc >= 2)
-        startupRead = FsdPrefetch::Start(ViewerDlg::BaseName(argv[1]) + ".fsd");
+    if (argc >= 2) {
+        const std::string baseName = ViewerDlg::BaseName(argv[1]);
+        shapeRead = FsdPrefetch::Start(baseName + ".fsd");
+        texCoordsRead = TexCoordPrefetch::Start(baseName + ".tx");
+    }
 }
 
 ViewerApp::~ViewerApp() = default;
@@ -36,5 +40,6 @@ int ViewerApp::Run(int argc, char** argv) {
 }
 
 void ViewerApp::HandOver(ViewerDlg& window) {
-    window.shape.LoadFsdAhead(std::move(startupRead));
+    window.shape.LoadFsdAhead(std::move(shapeRead));
+    window.shape.ReadTexCoordsAhead(std::move(texCoordsRead));
 }

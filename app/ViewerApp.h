@@ -3,13 +3,14 @@
 #include <memory>
 
 class FsdPrefetch;
+class TexCoordPrefetch;
 class ViewerDlg;
 
 // The application: runs the main window modally; the program ends when it closes.
 class ViewerApp {
 public:
     // Sets the process up as the program needs it (see the source), and starts reading
-    // the shape file of the model named on the command line, before anything else: it is
+    // the files of the model named on the command line, before anything else: they are
     // read while the application and its window are set up.
     ViewerApp(int argc, char** argv);
     ~ViewerApp();
@@ -19,5 +20,6 @@ public:
     void HandOver(ViewerDlg& window);
 
 private:
-    std::unique_ptr<FsdPrefetch> startupRead;
+    std::unique_ptr<FsdPrefetch> shapeRead;
+    std::unique_ptr<TexCoordPrefetch> texCoordsRead;
 };

@@ -21,7 +21,8 @@ void ViewerDlg::LoadModel(std::string path) {
     const auto loaded = qScopeGuard([this] { loading = false; });
 
     const std::string baseName = BaseName(path);
-    // The texture coordinates are read on another thread while the shape file is read.
+    // The texture coordinates are read on another thread while the shape file is read
+    // (at start-up, from the program's start on).
     shape.ReadTexCoordsAhead(baseName + ".tx");
     shape.LoadFsd(baseName + ".fsd");
 

@@ -37,10 +37,13 @@ public:
     // Reads a .tx file: with a negative width only its first line (the image name);
     // otherwise all texture coordinates. 2 cannot open, 1 done, 0 count mismatch.
     int ReadTexCoords(std::string path, int width, int height, std::string& imageName);
-    // Starts reading the plane lines of a .tx file on a thread of its own (with a second
-    // processor to run it): the next full pass of ReadTexCoords over the same, unchanged
-    // file takes its numbers from there. Ends a read started before.
+    // Starts reading the plane lines of a .tx file on a thread of its own
+    // (TexCoordPrefetch::Start), unless a read of the same path is under way: the next
+    // full pass of ReadTexCoords over the same, unchanged file takes its numbers from
+    // there. Ends a read of another file.
     void ReadTexCoordsAhead(const std::string& path);
+    // Takes a read of a .tx file under way in place of one taken or started before.
+    void ReadTexCoordsAhead(std::unique_ptr<TexCoordPrefetch> read);
     // The six numbers of a plane line as they stand, in the order of the record's fields.
     static PlaneTexCoords ReadTexCoordLine(std::string_view line);
     // Draws the planes (bit 4), lines (bit 1) and points (bit 2) inside a frame of view.

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <thread>
 
 #include "FstShape.h"
 #include "LineFile.h"
@@ -68,11 +67,13 @@ int FstShape::ReadTexCoords(std::string path, int width, int height, std::string
     return 1;
 }
 
-// Reading ahead pays only with a second processor to do it.
 void FstShape::ReadTexCoordsAhead(const std::string& path) {
-    texCoordsAhead.reset();
-    if (std::thread::hardware_concurrency() > 1)
-        texCoordsAhead = std::make_unique<TexCoordPrefetch>(path);
+    if (!texCoordsAhead || texCoordsAhead->Path() != path)
+        ReadTexCoordsAhead(TexCoordPrefetch::Start(path));
+}
+
+void FstShape::ReadTexCoordsAhead(std::unique_ptr<TexCoordPrefetch> read) {
+    texCoordsAhead = std::move(read);
 }
 
 // Number 1 from the start of the line; each later one from the next space after the

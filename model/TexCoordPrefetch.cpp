@@ -7,6 +7,12 @@
 
 TexCoordPrefetch::TexCoordPrefetch(std::string path) : path(std::move(path)), thread(&TexCoordPrefetch::Run, this) {}
 
+std::unique_ptr<TexCoordPrefetch> TexCoordPrefetch::Start(const std::string& path) {
+    if (std::thread::hardware_concurrency() < 2)
+        return nullptr;
+    return std::make_unique<TexCoordPrefetch>(path);
+}
+
 TexCoordPrefetch::~TexCoordPrefetch() {
     {
         std::lock_guard lock(mutex);
@@ -15,6 +21,10 @@ TexCoordPrefetch::~TexCoordPrefetch() {
     if (thread.joinable())
         thread.join();
     ShapeAllocator::Release(records);
+}
+
+const std::string& TexCoordPrefetch::Path() const {
+    return path;
 }
 
 bool TexCoordPrefetch::Serves(const std::string& file, int lines) {

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -16,10 +17,13 @@
 class TexCoordPrefetch {
 public:
     explicit TexCoordPrefetch(std::string path);
+    // A read of path on a thread of its own; none without a second processor to run it.
+    static std::unique_ptr<TexCoordPrefetch> Start(const std::string& path);
     ~TexCoordPrefetch();  // stops the read and frees what it kept
     TexCoordPrefetch(const TexCoordPrefetch&) = delete;
     TexCoordPrefetch& operator=(const TexCoordPrefetch&) = delete;
 
+    const std::string& Path() const;
     // Whether this reads the plane lines of path, count of them, and the file is the one
     // it found (same file, size and modification time). Waits for the count line.
     bool Serves(const std::string& file, int count);
