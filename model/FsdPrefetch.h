@@ -27,7 +27,7 @@ public:
     // For a read of file, which is still the one found at the start (same file, size and
     // modification time): makes the read's progress calls on progress as they come, and
     // once the read is done, whether it is complete and the file still the same. False
-    // at once for another file.
+    // at once for another file. Called once.
     bool Follow(const std::string& file, ProgDlg& progress);
     // What the read made, once it has ended.
     FstShape& Shape() const;

@@ -11,7 +11,7 @@
 
 int FstShape::LoadFsd(const std::string& path) {
     // A read ahead serves the next load only.
-    const std::unique_ptr<FsdPrefetch> ahead = std::move(fsdAhead);
+    std::unique_ptr<FsdPrefetch> ahead = std::move(fsdAhead);
     ProgDlg progress;
     ShowProgress(progress);
     FstTokenReader reader;
@@ -21,10 +21,12 @@ int FstShape::LoadFsd(const std::string& path) {
         WindowServices::MessageBox("File " + path + " is not FST file!");
         return 0;
     }
-    if (ahead && ahead->Follow(path, progress))
+    if (ahead && ahead->Follow(path, progress)) {
         TakeReadAhead(*ahead);
-    else
+    } else {
+        ahead.reset();  // stopped, and what it holds freed, before the file is read here
         ReadObjects(reader, progress);
+    }
     reader.Close();
     return pointCount;
 }
