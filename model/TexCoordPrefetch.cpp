@@ -5,7 +5,8 @@
 #include "NumberParser.h"
 #include "ShapeAllocator.h"
 
-TexCoordPrefetch::TexCoordPrefetch(std::string path) : path(std::move(path)), thread(&TexCoordPrefetch::Run, this) {}
+TexCoordPrefetch::TexCoordPrefetch(std::string path)
+    : path(std::move(path)), identity(FileIdentity::Of(this->path)), thread(&TexCoordPrefetch::Run, this) {}
 
 std::unique_ptr<TexCoordPrefetch> TexCoordPrefetch::Start(const std::string& path) {
     if (std::thread::hardware_concurrency() < 2)
@@ -71,9 +72,8 @@ void TexCoordPrefetch::Run() {
 
 // The same lines that the pass reads: the image name, the count, then count plane lines.
 void TexCoordPrefetch::ReadLines() {
-    const FileIdentity found = FileIdentity::Of(path);
     LineFile file;
-    if (!found.regular || !file.Open(path))
+    if (!identity.regular || !file.Open(path))
         return;
     file.ReadLine();
     const std::string countLine = file.ReadLine();
@@ -83,7 +83,6 @@ void TexCoordPrefetch::ReadLines() {
         return;
     {
         std::lock_guard lock(mutex);
-        identity = found;
         count = lines;
         records = block;
         headerRead = true;

@@ -45,10 +45,10 @@ private:
     bool Publish(int lines);
 
     const std::string path;
+    const FileIdentity identity;  // of the file when the read began
     std::mutex mutex;
     std::condition_variable changed;
     // Set by the thread before headerRead; fixed after.
-    FileIdentity identity;
     int count = 0;
     PlaneTexCoords* records = nullptr;
     // Under the mutex.

@@ -1,4 +1,3 @@
-#include <QTemporaryDir>
 #include <GL/gl.h>
 #include <cmath>
 #include <cstddef>
@@ -197,14 +196,6 @@ protected:
         view.SetTextureScale(2.0);
     }
 
-    void LoadImage(const QImage& image) {
-        const QString path = dir.filePath("texture.png");
-        ASSERT_TRUE(image.save(path));
-        std::pair<int, int> size;
-        view.LoadTexture(view.textureName, size, path.toStdString());
-        ASSERT_EQ(size, std::make_pair(image.width(), image.height()));
-    }
-
     // A whole repaint: axes, shape, marker.
     QImage Repaint(const std::function<void()>& drawShape) {
         return Frame([&] {
@@ -214,7 +205,6 @@ protected:
         });
     }
 
-    QTemporaryDir dir;
     LoadWatcher watcher;
 };
 

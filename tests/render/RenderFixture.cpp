@@ -7,6 +7,7 @@
 #include <GL/glu.h>
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 const QRgb grey = qRgb(128, 128, 128);
 
@@ -23,6 +24,14 @@ void RenderFixture::SetUp() {
 void RenderFixture::ResizeToSurface() {
     const QSize size = surface.size() * surface.devicePixelRatio();
     view.Resize(size.width(), size.height());
+}
+
+void RenderFixture::LoadImage(const QImage& image) {
+    const QString path = textureDir.filePath("texture.png");
+    ASSERT_TRUE(image.save(path));
+    std::pair<int, int> size;
+    view.LoadTexture(view.textureName, size, path.toStdString());
+    ASSERT_EQ(size, std::make_pair(image.width(), image.height()));
 }
 
 QImage RenderFixture::Frame(const std::function<void()>& draw) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -26,7 +27,10 @@ protected:
     QPoint Project(double x, double y, double z) const;
     // Resizes to the surface's size in device pixels.
     void ResizeToSurface();
+    // Saves the image as a PNG and loads it as the view's texture.
+    void LoadImage(const QImage& image);
 
+    QTemporaryDir textureDir;
     GlSurface surface;
     GlView view;
     double modelView[16] = {};

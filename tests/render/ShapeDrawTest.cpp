@@ -1,4 +1,3 @@
-#include <QTemporaryDir>
 #include <GL/gl.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -61,21 +60,12 @@ protected:
         view.SetTextureScale(1.0);
     }
 
-    void LoadImage(const QImage& image) {
-        const QString path = dir.filePath("texture.png");
-        ASSERT_TRUE(image.save(path));
-        std::pair<int, int> size;
-        view.LoadTexture(view.textureName, size, path.toStdString());
-        ASSERT_EQ(size, std::make_pair(image.width(), image.height()));
-    }
-
     QImage DrawShape(const FstShape& shape, int flags) {
         return Frame([&] { shape.Draw(view, flags); });
     }
 
     QPoint At(Point2 p) const { return Project(p.x, p.y, 0); }
 
-    QTemporaryDir dir;
     LoadWatcher watcher;
 };
 
