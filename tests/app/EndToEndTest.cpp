@@ -192,6 +192,8 @@ void WithoutArgument() {
     Type(window, {"Escape"});
     ASSERT_TRUE(vantiro.Ended());
     EXPECT_EQ(vantiro.ExitCode(), 0);
+    // Standard error says how to start the program, as the box did.
+    EXPECT_TRUE(vantiro.process.readAllStandardError().contains("Usage: vantiro [FILE.fsd]"));
 }
 
 void ExampleAndKeys() {
