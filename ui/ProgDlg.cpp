@@ -61,5 +61,5 @@ int ProgDlg::GetPos() const {
 }
 
 std::string ProgDlg::GetWindowText() const {
-    return window->windowTitle().toStdString();
+    return window->GetWindowText();
 }

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QTest>
 #include <QUrl>
+#include <filesystem>
 
 #include "AboutDlg.h"
 #include "AppTestSupport.h"
@@ -401,6 +402,21 @@ TEST_F(Drops, DuringALoadTheShapeIsNotDrawnButInputStillCounts) {
     EXPECT_DOUBLE_EQ(seen.rotateY, rotateY + 30);
     EXPECT_EQ(viewer->displayFlags, 6);
     EXPECT_GT(Stats(ReadFrame(*viewer)).other, 1000);
+}
+
+// A file manager's URL of a file named in Latin-1 percent-encodes bytes that are not UTF-8.
+TEST_F(Drops, ANameThatIsNotUtf8LoadsFromItsUrl) {
+    folder.WriteSquare("plain", "");
+    const std::string path = folder.Path("caf\xe9.fsd");
+    std::filesystem::rename(folder.Path("plain.fsd"), path);
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromEncoded("file://" +
+                                     QByteArray::fromStdString(path).toPercentEncoding("/"))});
+    PostDrop(*viewer, data);
+    expected = 1;
+    ASSERT_TRUE(WaitUntil([this] { return Settled(); }));
+    EXPECT_EQ(captions, std::vector<std::string>{Object("caf\uFFFD.fsd", 2, 4)});
+    EXPECT_EQ(viewer->shape.GetPlaneCount(), 2);
 }
 
 TEST_F(Drops, ALongPathIsCut) {
