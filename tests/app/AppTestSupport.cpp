@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QOpenGLContext>
 #include <QTest>
+#include <QWindow>
 #include <cstdlib>
 #include <sstream>
 
@@ -128,8 +129,10 @@ bool WaitUntil(const std::function<bool()>& done, int milliseconds) {
     return done();
 }
 
+// Once the window is on screen, the title that the window system was given.
 std::string Caption(const QWidget& window) {
-    return window.windowTitle().toStdString();
+    const QWindow* shown = window.windowHandle();
+    return (shown ? shown->title() : window.windowTitle()).toStdString();
 }
 
 std::string ExamplePath(const std::string& name) {

@@ -62,5 +62,6 @@ QRgb Centre(const QImage& frame);
 bool IsGrey(QRgb pixel);
 // Handles events until done() holds or the time is up; returns done().
 bool WaitUntil(const std::function<bool()>& done, int milliseconds = 10000);
+// The caption as the window shows it.
 std::string Caption(const QWidget& window);
 std::string ExamplePath(const std::string& name);

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QTest>
 #include <QUrl>
+#include <filesystem>
 
 #include "AboutDlg.h"
 #include "AppTestSupport.h"
@@ -409,5 +410,40 @@ TEST_F(Drops, ALongPathIsCut) {
     const std::string cut = path.substr(0, ViewerDlg::maxDropPath);
     EXPECT_EQ(Caption(*viewer), Object(cut.substr(cut.rfind('/') + 1), 0, 0));
 }
+
+// A file manager's URL percent-encodes a name's bytes; those that are not UTF-8 stay
+// percent-encoded in a QUrl. The dropped file is found by the name's bytes all the same.
+struct DropName {
+    const char* name;
+    std::string fileName;
+    std::string caption;
+};
+
+class DropNames : public testing::TestWithParam<DropName> {};
+
+TEST_P(DropNames, LoadTheFileTheUrlNames) {
+    const DropName& row = GetParam();
+    ModelFolder folder;
+    folder.WriteSquare("plain", "");
+    const std::string path = folder.Path(row.fileName);
+    std::filesystem::rename(folder.Path("plain.fsd"), path);
+    ShownViewer viewer;
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromEncoded("file://" +
+                                     QByteArray::fromStdString(path).toPercentEncoding("/"))});
+    PostDrop(*viewer, data);
+    ASSERT_TRUE(WaitUntil([&] { return viewer->shape.GetPlaneCount() == 2 && !viewer->Loading(); }));
+    EXPECT_EQ(Caption(*viewer), row.caption);
+}
+
+const DropName dropNames[] = {
+    {"Latin1", "caf\xe9.fsd", "Object caf\uFFFD.fsd consists of 2 planes (4 points)"},
+    {"Utf8", "caf\xc3\xa9.fsd", "Object caf\xc3\xa9.fsd consists of 2 planes (4 points)"},
+    {"CharactersThatUrlsEncode", "a b?#%;.fsd", "Object a b?#%;.fsd consists of 2 planes (4 points)"},
+    {"ModifiedMarker", "a[*]b.fsd", "Object a[*]b.fsd consists of 2 planes (4 points)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, DropNames, testing::ValuesIn(dropNames),
+                         [](const testing::TestParamInfo<DropName>& info) { return info.param.name; });
 
 }  // namespace
