@@ -32,6 +32,9 @@ public:
     // Loads the model path names: its .fsd and .tx files and the texture image, centres
     // the view on the shape and puts the shape's counts into the caption.
     void LoadModel(std::string path);
+    // The steps of LoadModel before the caption, on any shape and view: true when the
+    // shape got texture coordinates that match it and an image to go with them.
+    static bool LoadModelFiles(FstShape& shape, GlView& view, const std::string& path);
     // The path without what follows its last '.', if it has one: the model's files are
     // this with .fsd and .tx.
     static std::string BaseName(const std::string& path);
@@ -69,7 +72,7 @@ protected:
 private:
     void LoadPendingFiles();
     void RequestRepaint();
-    std::string TexturePath(const std::string& imageName, const std::string& baseName) const;
+    static std::string TexturePath(const std::string& imageName, const std::string& baseName);
 
     std::vector<std::string> arguments;
     GlSurface* surface;
