@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -8,6 +9,10 @@ class QProgressBar;
 
 // The modeless progress window that a loader shows while it works (template 129):
 // a caption that names the stage and one progress bar (control 1000).
+// The object keeps every range, position, step and caption it is given; the window shows
+// them at most about 60 times a second, since painting the bar at each of the hundreds of
+// steps of a load costs more than the steps. In a program without windows (no
+// QApplication), the stage and position of a long load are written to standard error.
 // The header is free of Qt so that the readers compile without it.
 class ProgDlg {
 public:
@@ -38,5 +43,23 @@ public:
     QProgressBar* progressBar = nullptr;
 
 private:
+    using Clock = std::chrono::steady_clock;
+
+    // Brings the window (or the console) up to date unless it was shown too recently;
+    // what is held back is shown by a timer once that time has passed.
+    void Refresh();
+    void ShowCaption();
+    void ReportOnConsole();
+
+    int minimum = 0;
+    int maximum = 100;
+    int position = 0;
     int step = 10;
+    std::string caption;
+    bool captionShown = true;
+    // A caption was given to the window since events were last handled.
+    bool captionGiven = false;
+    bool refreshArmed = false;
+    Clock::time_point created;
+    Clock::time_point lastShown;
 };

@@ -1,9 +1,10 @@
 #include "WindowServices.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <cstdio>
 #include <cstdlib>
 
 #include "Dialog.h"
@@ -33,6 +34,11 @@ void ShortenLongText(QMessageBox& box) {
 }  // namespace
 
 void WindowServices::MessageBox(const std::string& text) {
+    if (!HasWindows()) {
+        const bool ended = !text.empty() && text.back() == '\n';
+        std::fprintf(stderr, "%s%s", text.c_str(), ended ? "" : "\n");
+        return;
+    }
     QMessageBox box(QMessageBox::NoIcon, QString(), QString::fromStdString(text),
                     QMessageBox::Ok, Dialog::MainWindow());
     box.setTextFormat(Qt::PlainText);
@@ -47,4 +53,8 @@ void WindowServices::EndProcess() {
 void WindowServices::PumpMessages() {
     if (QCoreApplication::instance())
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+bool WindowServices::HasWindows() {
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }

@@ -4,10 +4,13 @@
 
 // The small set of desktop services that the readers, the view and the windows share.
 // The header is free of Qt so that code outside ui/ compiles without it.
+// A command-line program makes no QApplication: it has no windows, and what would be
+// shown in them goes to standard error.
 class WindowServices {
 public:
     // Modal message box with the text as given, one OK button and no caption of ours.
     // Returns once the user has dismissed it. Owned by the main window when there is one.
+    // Without windows, the text is written to standard error as a line.
     static void MessageBox(const std::string& text);
 
     // Ends the process at once with status 255; nothing after it runs.
@@ -15,4 +18,7 @@ public:
 
     // Handles every event that is waiting, for every window, then returns; never waits.
     static void PumpMessages();
+
+    // True when the process has a QApplication, and so can show windows.
+    static bool HasWindows();
 };

@@ -1,9 +1,31 @@
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QCoreApplication>
 #include <QProgressBar>
 #include <gtest/gtest.h>
 
 #include "Dialog.h"
 #include "ProgDlg.h"
+
+namespace {
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+public:
+    PaintCounter(QWidget* widget, int& paints) : paints(paints) { widget->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+
+private:
+    int& paints;
+};
+
+}  // namespace
 
 TEST(ProgDlg, OpensHiddenWithTheTemplateCaptionAndShowsOnRequest) {
     ProgDlg progress;
@@ -57,4 +79,50 @@ TEST(ProgDlg, SitsAtTheTopLeftOfTheMainWindowAndGoesWithItsObject) {
     }
     EXPECT_TRUE(window.isNull());
     Dialog::SetMainWindow(nullptr);
+}
+
+// A load steps hundreds of times a second: the bar takes every position but is painted
+// only about 60 times a second, and at least once more after the last step.
+TEST(ProgDlg, MergesThePaintsOfStepsThatComeFasterThanTheScreenShowsThem) {
+    ProgDlg progress;
+    progress.Create();
+    progress.Show();
+    progress.SetRange(0, 1000);
+    progress.SetPos(0);
+    progress.SetStep(1);
+    int paints = 0;
+    PaintCounter counter(progress.progressBar, paints);
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 1000; ++i) {
+        progress.StepIt();
+        progress.PumpMessages();
+        EXPECT_EQ(progress.progressBar->value(), i + 1);
+    }
+    const qint64 elapsed = timer.elapsed();
+    EXPECT_LE(paints, 2 + elapsed * 60 / 1000) << elapsed << " ms";
+    const int paintsDuringSteps = paints;
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.elapsed() < 100)
+        QCoreApplication::processEvents();
+    EXPECT_GT(paints, paintsDuringSteps);
+}
+
+// Each caption given to a window makes events that wait until events are handled: between
+// two handlings the window takes only the newest caption, while the object keeps each.
+TEST(ProgDlg, GivesTheWindowOneCaptionBetweenTwoHandlingsOfEvents) {
+    ProgDlg progress;
+    progress.Create();
+    progress.Show();
+    int changes = 0;
+    QObject::connect(progress.window.get(), &QWidget::windowTitleChanged, [&] { ++changes; });
+    for (int i = 0; i < 10000; ++i) {
+        progress.SetWindowText("Loading " + std::to_string(i) + " points..");
+        EXPECT_EQ(progress.GetWindowText(), "Loading " + std::to_string(i) + " points..");
+    }
+    EXPECT_EQ(changes, 1);
+    progress.PumpMessages();
+    EXPECT_EQ(progress.window->windowTitle().toStdString(), "Loading 9999 points..");
+    EXPECT_EQ(changes, 2);
 }
