@@ -11,6 +11,7 @@
 
 class GlSurface;
 class QContextMenuEvent;
+class QWheelEvent;
 
 // The main window (template 102). Its whole client area is the OpenGL surface of the view,
 // which shows the loaded shape with the axes. It owns the one view and the one shape of
@@ -24,6 +25,8 @@ public:
     static constexpr unsigned MK_SHIFT = 0x0004;
     // Longest path a drop hands on; a longer one is cut to this length.
     static constexpr std::size_t maxDropPath = 1023;
+    // The camera distance is divided or multiplied by this per notch of the mouse wheel.
+    static constexpr double wheelZoom = 1.25;
 
     // arguments: the command line, the program's name first; the first one after it is
     // the model loaded at start-up.
@@ -45,7 +48,11 @@ public:
     // keyState: MK_LBUTTON, MK_RBUTTON and MK_SHIFT; x and y in client pixels.
     void OnMouseMove(unsigned keyState, int x, int y);
     // A key press: key is a Qt key code; repeats and presses with Alt change nothing.
+    // Home frames the model: it fills most of the view, turned as at the start.
     void OnKeyDown(int key, bool autoRepeat, bool alt);
+    // A turn of the mouse wheel: angleDelta in eighths of a degree (120 a notch); away from
+    // the user brings the model nearer. Shift makes it 20 times finer.
+    void OnMouseWheel(int angleDelta, bool shift);
     // Loads the files one after the other, in order. Files dropped while a load runs are
     // kept and loaded when it has ended.
     void OnDropFiles(const std::vector<std::string>& paths);
@@ -71,6 +78,8 @@ protected:
 
 private:
     void LoadPendingFiles();
+    // Hands a wheel event of the surface to OnMouseWheel; true, as it is taken.
+    bool TakeWheel(const QWheelEvent& event);
     void RequestRepaint();
     static std::string TexturePath(const std::string& imageName, const std::string& baseName);
 

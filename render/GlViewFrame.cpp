@@ -13,7 +13,7 @@ namespace {
 // range of the projection (1 to 5000).
 constexpr double framedRadius = 100.0;
 // Room around the shape's bounding sphere, as a factor of the distance that just fits it.
-constexpr double margin = 1.1;
+constexpr double margin = 1.05;
 // Half the vertical field of view of the projection.
 constexpr double halfFieldOfView = 30.0 * std::numbers::pi / 180.0;
 
