@@ -130,6 +130,9 @@ void DrawPlainPlanes(const FstShape& shape) {
     const GLfloat direction[4] = {-0.4f, 0.6f, 1.0f, 0.0f};
     glLightfv(GL_LIGHT0, GL_POSITION, direction);
     glPopMatrix();
+    // Ambient and diffuse add up to one: the brightest side shows the colour itself.
+    const GLfloat diffuse[4] = {0.7f, 0.7f, 0.7f, 1.0f};
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
     const GLfloat ambient[4] = {0.3f, 0.3f, 0.3f, 1.0f};
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
