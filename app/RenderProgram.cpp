@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,7 +22,8 @@ namespace {
 constexpr const char* usage =
     "Usage: vantiro-render MODEL.fsd OUT.png [--size N]\n"
     "Draws the model (its .fsd file, the .tx file beside it and the texture image that\n"
-    "names) as the viewer shows it, framed, into an N x N PNG picture. Needs no display.\n"
+    "one names) as the viewer shows it, framed, into an N x N PNG picture. Needs no\n"
+    "display.\n"
     "A model without a texture is drawn in a plain, lit colour.\n"
     "\n"
     "  --size N    width and height of the picture in pixels (default 512)\n"
@@ -32,14 +34,29 @@ void Tell(const std::string& text) {
     std::fprintf(stderr, "vantiro-render: %s\n", text.c_str());
 }
 
+// Why a shape file gave no shape: it cannot be opened, or it holds none.
+std::string NoShape(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return "cannot open " + path + ": " + std::strerror(errno);
+    close(fd);
+    return "no shape to draw was read from " + path;
+}
+
 }  // namespace
 
 int RenderProgram::Run(const std::vector<std::string>& arguments) {
     const int parsed = ParseArguments(arguments);
     if (parsed >= 0)
         return parsed;
-    const std::string png = Render();
-    return !png.empty() && WriteOutput(png) ? 0 : 1;
+    try {
+        const std::string png = Render();
+        return !png.empty() && WriteOutput(png) ? 0 : 1;
+    } catch (const std::bad_alloc&) {
+        Tell("not enough memory for a picture of " + std::to_string(size) + " x " +
+             std::to_string(size) + " pixels of this model");
+        return 1;
+    }
 }
 
 int RenderProgram::ParseArguments(const std::vector<std::string>& arguments) {
@@ -102,11 +119,11 @@ std::string RenderProgram::Render() {
     try {
         textured = ViewerDlg::LoadModelFiles(shape, view, modelPath);
     } catch (const FileError& error) {
-        Tell("cannot read " + modelPath + ": " + error.what());
+        Tell(error.what());
         return {};
     }
     if (shape.GetPlaneCount() == 0) {
-        Tell("no shape to draw was read from " + ViewerDlg::BaseName(modelPath) + ".fsd");
+        Tell(NoShape(ViewerDlg::BaseName(modelPath) + ".fsd"));
         return {};
     }
     view.Frame(shape, 1.0);

@@ -33,13 +33,15 @@ std::string ReadAll(const std::string& path) {
     return text.str();
 }
 
-// vantiro-render run in the folder as a file manager runs a thumbnailer: without any
-// display server unless withDisplay.
+// Arguments of env(1) for the program's environment: as a file manager runs a thumbnailer,
+// without any display server; with the test's own display.
+constexpr const char* noDisplay = "-u DISPLAY -u WAYLAND_DISPLAY";
+constexpr const char* withDisplay = "";
+
+// vantiro-render run in the folder with that environment.
 Outcome Render(const ModelFolder& folder, const std::vector<std::string>& arguments,
-               bool withDisplay) {
-    std::string command = "cd " + Quoted(folder.Path("")) + " && ";
-    if (!withDisplay)
-        command += "env -u DISPLAY -u WAYLAND_DISPLAY ";
+               const std::string& environment) {
+    std::string command = "cd " + Quoted(folder.Path("")) + " && env " + environment + " ";
     command += Quoted(VANTIRO_RENDER);
     for (const std::string& argument : arguments)
         command += " " + Quoted(argument);
@@ -106,7 +108,7 @@ std::string PlainAndLit(const QImage& picture) {
 struct RenderCase {
     const char* name;
     std::function<std::vector<std::string>(const ModelFolder&)> setUp;  // the arguments
-    bool withDisplay;
+    const char* environment;  // env(1) arguments
     int status;
     std::vector<std::string> messages;  // each a part of standard error
     int size;  // of the picture written; 0: OUT stays as it was
@@ -120,7 +122,7 @@ TEST_P(RenderProgram, WritesTheFramedPictureOrLeavesOutAlone) {
     ModelFolder folder;
     folder.Write("out.png", "earlier file");
     const std::vector<std::string> arguments = row.setUp(folder);
-    const Outcome outcome = Render(folder, arguments, row.withDisplay);
+    const Outcome outcome = Render(folder, arguments, row.environment);
     EXPECT_EQ(outcome.status, row.status) << outcome.err;
     for (const std::string& message : row.messages)
         EXPECT_NE(outcome.err.find(message), std::string::npos) << outcome.err;
@@ -163,70 +165,79 @@ std::string Orange(const QImage& picture) {
 }
 
 const RenderCase renderCases[] = {
-    {"TexturedExample", Cube, false, 0, {}, 512,
+    {"TexturedExample", Cube, noDisplay, 0, {}, 512,
      [](const QImage& p) { return Framed(p) + TexturedWith(p, "cube.png"); }},
-    {"TexturedWithADisplay", Cube, true, 0, {}, 512,
+    {"TexturedWithADisplay", Cube, withDisplay, 0, {}, 512,
      [](const QImage& p) { return Framed(p) + TexturedWith(p, "cube.png"); }},
-    {"WithoutTexCoordFileLitPlainColour", GlobeAlone, false, 0, {}, 256,
+    {"WithoutTexCoordFileLitPlainColour", GlobeAlone, noDisplay, 0, {}, 256,
      [](const QImage& p) { return Framed(p) + PlainAndLit(p); }},
     {"MissingImageLitPlainColour",
      [](const ModelFolder& f) {
          CopyExample(f, "globe.tx");
          return GlobeAlone(f);
      },
-     false, 0, {"Cannot load image globe.png"}, 256,
+     noDisplay, 0, {"Cannot load image globe.png"}, 256,
      [](const QImage& p) { return Framed(p) + PlainAndLit(p); }},
-    {"TinyFarFromTheOrigin", [](const ModelFolder& f) { return Square(f, 1000, 0.005); }, false,
+    {"TinyFarFromTheOrigin", [](const ModelFolder& f) { return Square(f, 1000, 0.005); }, noDisplay,
      0, {}, 128, Orange},
-    {"Huge", [](const ModelFolder& f) { return Square(f, 0, 50000); }, false, 0, {}, 128, Orange},
+    {"Huge", [](const ModelFolder& f) { return Square(f, 0, 50000); }, noDisplay, 0, {}, 128, Orange},
     {"NotAShapeFile",
      [](const ModelFolder& f) {
          f.Write("text.fsd", "not a shape\n");
          return std::vector<std::string>{"text.fsd", "out.png"};
      },
-     false, 1, {"File text.fsd is not FST file!", "vantiro-render: no shape"}, 0, nullptr},
+     noDisplay, 1, {"File text.fsd is not FST file!", "vantiro-render: no shape to draw was read from text.fsd"}, 0, nullptr},
     {"MissingShapeFile",
-     [](const ModelFolder&) { return std::vector<std::string>{"gone.fsd", "out.png"}; }, false, 1,
-     {"vantiro-render: no shape to draw was read from gone.fsd"}, 0, nullptr},
+     [](const ModelFolder&) { return std::vector<std::string>{"gone.fsd", "out.png"}; }, noDisplay, 1,
+     {"vantiro-render: cannot open gone.fsd: No such file or directory"}, 0, nullptr},
     {"ShapeFileAFolder",
      [](const ModelFolder& f) {
          f.MakeFolder("folder.fsd");
          return std::vector<std::string>{"folder.fsd", "out.png"};
      },
-     false, 1, {"vantiro-render: "}, 0, nullptr},
+     noDisplay, 1, {"vantiro-render: "}, 0, nullptr},
+    {"TexCoordFileAFolder",
+     [](const ModelFolder& f) {
+         CopyExample(f, "cube.fsd");
+         f.MakeFolder("cube.tx");
+         return std::vector<std::string>{"cube.fsd", "out.png"};
+     },
+     noDisplay, 1, {"vantiro-render: Cannot read cube.tx"}, 0, nullptr},
     {"OutputFolderMissing",
      [](const ModelFolder& f) {
          Cube(f);
          return std::vector<std::string>{"cube.fsd", "no/such/out.png"};
      },
-     false, 1, {"vantiro-render: cannot write no/such/out.png: No such file or directory"}, 0,
+     noDisplay, 1, {"vantiro-render: cannot write no/such/out.png: No such file or directory"}, 0,
      nullptr},
     {"SizeZero", [](const ModelFolder& f) {
          auto arguments = Cube(f);
          arguments.insert(arguments.end(), {"--size", "0"});
          return arguments;
      },
-     false, 2, {"the size must be a whole number of pixels above 0, not \"0\""}, 0, nullptr},
+     noDisplay, 2, {"the size must be a whole number of pixels above 0, not \"0\""}, 0, nullptr},
     {"SizeNotANumber", [](const ModelFolder& f) {
          auto arguments = Cube(f);
          arguments.push_back("--size=12px");
          return arguments;
      },
-     false, 2, {"not \"12px\""}, 0, nullptr},
+     noDisplay, 2, {"not \"12px\""}, 0, nullptr},
     {"SizeTooLarge", [](const ModelFolder& f) {
          auto arguments = Cube(f);
          arguments.insert(arguments.end(), {"--size", "1000000"});
          return arguments;
      },
-     false, 1, {"larger than the"}, 0, nullptr},
+     noDisplay, 1, {"larger than the"}, 0, nullptr},
     {"UnknownOption", [](const ModelFolder& f) {
          auto arguments = Cube(f);
          arguments.push_back("--colour");
          return arguments;
      },
-     false, 2, {"vantiro-render: unknown option --colour", "Usage: vantiro-render"}, 0, nullptr},
+     noDisplay, 2, {"vantiro-render: unknown option --colour", "Usage: vantiro-render"}, 0, nullptr},
+    {"NoOpenGLDriver", Cube, "-u DISPLAY -u WAYLAND_DISPLAY LIBGL_DRIVERS_PATH=/nonexistent", 1,
+     {"vantiro-render: EGL cannot be initialised"}, 0, nullptr},
     {"OnePathOnly", [](const ModelFolder&) { return std::vector<std::string>{"cube.fsd"}; },
-     false, 2, {"Usage: vantiro-render MODEL.fsd OUT.png [--size N]"}, 0, nullptr},
+     noDisplay, 2, {"Usage: vantiro-render MODEL.fsd OUT.png [--size N]"}, 0, nullptr},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, RenderProgram, testing::ValuesIn(renderCases),
@@ -240,7 +251,7 @@ TEST(RenderProgramInformation, HelpAndVersionGoToStandardOutput) {
     };
     for (const Row& row : rows) {
         ModelFolder folder;
-        const Outcome outcome = Render(folder, {row.argument}, false);
+        const Outcome outcome = Render(folder, {row.argument}, noDisplay);
         EXPECT_EQ(outcome.status, 0) << row.argument;
         EXPECT_EQ(outcome.out.substr(0, row.start.size()), row.start) << row.argument;
         EXPECT_EQ(outcome.err, "") << row.argument;
