@@ -59,7 +59,7 @@ std::unique_ptr<FstShape> MakeGrid(int rows, int columns) {
                                       {corner, corner + across + 1, corner + across}};
             const PlaneTexCoords coords[2] = {{s0, t0, s1, t0, s1, t1}, {s0, t0, s1, t1, s0, t1}};
             for (int h = 0; h < 2; ++h, ++i) {
-                shape->planes[i] = Plane::Allocate(3);
+                shape->planes[i] = shape->planePool.Allocate(3);
                 std::copy(halves[h], halves[h] + 3, shape->planes[i]->vertices);
                 shape->texCoords[i] = coords[h];
             }

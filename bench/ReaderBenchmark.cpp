@@ -88,7 +88,11 @@ void BaselineFsd(benchmark::State& state) {
             state.SkipWithError("not an FST file");
         const int objects = tokens.Int();
         std::unique_ptr<double[]> points;
+        // The reader's layout: records of attribute, count and indices packed in large
+        // blocks, and an array of pointers to them.
         std::vector<int> planes;
+        std::vector<std::size_t> starts;
+        std::vector<Plane*> records;
         for (int object = 0; object < objects; ++object) {
             tokens.Int();
             const int pointCount = tokens.Int();
@@ -98,16 +102,21 @@ void BaselineFsd(benchmark::State& state) {
             const int planeCount = tokens.Int();
             planes.clear();
             planes.reserve(5 * static_cast<std::size_t>(planeCount));
+            starts.clear();
             for (int j = 0; j < planeCount; ++j) {
+                starts.push_back(planes.size());
                 planes.push_back(tokens.Int());
                 const int n = tokens.Int();
                 planes.push_back(n);
                 for (int k = 0; k < n; ++k)
                     planes.push_back(tokens.Int());
             }
+            records.clear();
+            for (std::size_t start : starts)
+                records.push_back(reinterpret_cast<Plane*>(planes.data() + start));
         }
         benchmark::DoNotOptimize(points.get());
-        benchmark::DoNotOptimize(planes.data());
+        benchmark::DoNotOptimize(records.data());
     }
 }
 

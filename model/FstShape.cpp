@@ -38,9 +38,7 @@ double FstShape::GetTextureExtent() const {
 
 // Every Plane record, then the array; the shape keeps planeCount for the caller to reset.
 void FstShape::ReleasePlanes() {
-    if (planes != nullptr)
-        for (int j = 0; j < planeCount; ++j)
-            Plane::Release(planes[j]);
+    planePool.Release();
     ShapeAllocator::Release(planes);
     planes = nullptr;
 }

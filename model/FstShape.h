@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "Plane.h"
+#include "PlanePool.h"
 #include "PlaneTexCoords.h"
 
 class FsdPrefetch;
@@ -55,6 +56,8 @@ public:
     int pointCount = 0;
     int planeCount = 0;
     Plane** planes = nullptr;
+    // Where the planes that planes points to live.
+    PlanePool planePool;
     double* points = nullptr;
     int texCoordCount = 0;
     PlaneTexCoords* texCoords = nullptr;

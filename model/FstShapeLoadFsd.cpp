@@ -46,6 +46,7 @@ void FstShape::TakeReadAhead(FsdPrefetch& ahead) {
     points = std::exchange(read.points, nullptr);
     pointCount = std::exchange(read.pointCount, 0);
     planes = std::exchange(read.planes, nullptr);
+    planePool.Swap(read.planePool);
     planeCount = std::exchange(read.planeCount, 0);
 }
 
@@ -106,7 +107,7 @@ void FstShape::ReadPlanes(FstTokenReader& reader, Progress& progress) {
     double threshold = step;
     for (int j = 0; j < planeCount; ++j) {
         const int attribute = reader.ReadInt();
-        Plane* plane = Plane::Allocate(reader.ReadInt());
+        Plane* plane = planePool.Allocate(reader.ReadInt());
         plane->attribute = attribute;
         for (int k = 0; k < plane->vertexCount; ++k)
             plane->vertices[k] = reader.ReadInt();

@@ -13,8 +13,8 @@ int NumberParser::ParseInt(const char* first, const char* last, Span* number) {
     const char* begin = SkipSpace(first, last);
     bool negative = false;
     const char* digits = SkipSign(begin, last, negative);
-    // Up to 18 digits cannot overflow; only longer numbers need from_chars. Fewer than
-    // eight are read at once where eight bytes are there.
+    // Up to 18 digits fit in 64 bits (10^18 < 2^63): only longer numbers need from_chars.
+    // Fewer than eight digits are read at once where eight bytes are there.
     std::uint64_t magnitude = 0;
     const char* end = digits;
     std::uint64_t bytes = 0;
@@ -78,18 +78,21 @@ double NumberParser::ParseOtherDouble(const char* begin, const char* digits, con
     return negative ? -value : value;
 }
 
-// Digits with an optional point and fraction and no exponent, of at most 19 digits that
-// make an integer m of at most 2^53 with k <= 22 of them after the point: m and 10^k are
-// doubles that hold their values exactly, and their quotient is rounded to the nearest
-// double as from_chars rounds. Where the number ends; null for any other text, which is
-// left to from_chars.
+// Reads digits with an optional point and fraction and no exponent. Returns where the
+// number ends, or null for any other text, which is left to from_chars.
+// Why the result is the one from_chars gives: the digits, point left out, make an integer
+// m, and k of them stand after the point, so the number is m / 10^k. When m is at most
+// 2^53 and k at most 22, both m and 10^k are doubles that hold their values exactly, and
+// one division of two exact doubles is rounded to the nearest double, as from_chars
+// rounds. Numbers outside those bounds are refused.
 const char* NumberParser::ReadPlainDecimal(const char* digits, const char* last, double& value) {
     static constexpr double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     static constexpr std::uint64_t runScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
-    // Eight bytes at a time where the digits before and after the point are fewer than
-    // eight each: at most 14 digits, whose value is below 2^53.
+    // The common case, eight bytes at a time: fewer than eight digits before the point and
+    // fewer than eight after it. That is at most 14 digits, below 10^14 < 2^53, with at most
+    // 7 after the point. Sixteen bytes must be there for the two reads.
     if (last - digits >= 16) {
         std::uint64_t bytes = 0;
         const int whole = DigitRun(digits, bytes);
@@ -131,18 +134,33 @@ const char* NumberParser::ReadPlainDecimal(const char* digits, const char* last,
     return p;
 }
 
-// The digits that begin the eight bytes at p, one value a byte, the first in the lowest;
-// how many there are (0 to 8). What follows the first other byte is not looked at.
+// Reads the eight bytes at p as one word (the first byte lowest) and returns how many of
+// them, from the first, are digits (0 to 8); digits gets their values, one a byte. The
+// bytes after the first byte that is no digit are not looked at, whatever they become.
+// 1. Take '0' (0x30) from every byte at once: a digit becomes 0 to 9. A byte below '0'
+//    borrows from the byte after it, which is past the run.
+// 2. Mark the bytes that are no digit with their top bit: 0x76 is 0x80 - 10, so adding it
+//    to a byte of 10 or more sets that bit, while a digit (at most 9) stays below 0x80
+//    without carrying; a byte that borrowed in step 1 already has the bit, kept by the or.
+// 3. The lowest marked byte is the first that is no digit: its index is the count.
 int NumberParser::DigitRun(const char* p, std::uint64_t& digits) {
     std::uint64_t word;
     std::memcpy(&word, p, sizeof word);
-    digits = word - 0x3030303030303030u;  // a byte below '0' borrows only from the bytes after it
+    digits = word - 0x3030303030303030u;
     const std::uint64_t others = ((digits + 0x7676767676767676u) | digits) & 0x8080808080808080u;
     return others == 0 ? 8 : std::countr_zero(others) / 8;
 }
 
-// The value of the first count of those digits: pairs, quadruples, then all eight, with
-// three multiplications.
+// The value of the first count digits of a DigitRun, with three multiplications.
+// 1. Shift them to the top of the word: below them come zero bytes, so the word holds an
+//    eight-digit number of the same value, its most significant digit in byte 0.
+// 2. Pairs: each byte becomes ten times itself plus the byte above it. Bytes 0, 2, 4 and 6
+//    now hold the two-digit values P0 (most significant) to P3, at most 99 each.
+// 3. All four at once: the mask 0x000000FF000000FF keeps bytes 0 and 4. P0 and P2 (at bits
+//    0 and 32) are multiplied by 0x000F424000000064, which is 1,000,000 in its high half and
+//    100 in its low; P1 and P3 (shifted down two bytes) by 0x0000271000000001, 10,000 high
+//    and 1 low. The high halves of the two products add up to
+//    P0 * 10^6 + P1 * 10^4 + P2 * 10^2 + P3, and the low halves are too small to carry.
 std::uint64_t NumberParser::RunValue(std::uint64_t digits, int count) {
     if (count == 0)
         return 0;

@@ -129,14 +129,17 @@ void ProgDlg::Refresh() {
 
 // Each caption given to a window makes the window system send events back; a load that
 // changes it many times without handling events (a file of many empty objects) would
-// queue them by the million. So the window takes at most one caption between two
-// handlings of events, the newest, given before the next one starts.
+// queue them by the million. So between two handlings of events the window takes one
+// caption, and more only about 60 times a second; the newest one held back is given when
+// events are handled next.
 void ProgDlg::ShowCaption() {
-    if (captionShown || captionGiven)
+    const Clock::time_point now = Clock::now();
+    if (captionShown || (captionGiven && now - lastCaption < windowInterval))
         return;
     window->SetWindowText(caption);
     captionShown = true;
     captionGiven = true;
+    lastCaption = now;
 }
 
 void ProgDlg::ReportOnConsole() {

@@ -62,4 +62,5 @@ private:
     bool refreshArmed = false;
     Clock::time_point created;
     Clock::time_point lastShown;
+    Clock::time_point lastCaption;
 };

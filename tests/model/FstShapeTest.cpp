@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "FstShape.h"
 #include "ShapeAllocator.h"
@@ -38,8 +40,8 @@ TEST(FstShapeTest, OwnsItsArraysIncludingNullPlaneEntries) {
     auto* shape = new FstShape;
     shape->planes = ShapeAllocator::AllocateArray<Plane*>(3);
     shape->planeCount = 3;
-    shape->planes[0] = Plane::Allocate(0);
-    shape->planes[1] = Plane::Allocate(5);
+    shape->planes[0] = shape->planePool.Allocate(0);
+    shape->planes[1] = shape->planePool.Allocate(5);
     shape->texCoords = ShapeAllocator::AllocateArray<PlaneTexCoords>(3);
     shape->texCoordCount = 3;
     shape->points = ShapeAllocator::AllocateArray<double>(3);
@@ -47,16 +49,28 @@ TEST(FstShapeTest, OwnsItsArraysIncludingNullPlaneEntries) {
     delete shape;
 }
 
-TEST(PlaneTest, IsOneBlockOfHeaderThenIndices) {
-    Plane* plane = Plane::Allocate(4);
-    EXPECT_EQ(plane->vertexCount, 4);
-    EXPECT_EQ(reinterpret_cast<char*>(plane->vertices) - reinterpret_cast<char*>(plane), 2 * sizeof(int));
-    for (int k = 0; k < 4; ++k)
-        EXPECT_EQ(plane->vertices[k], 0);
-    Plane::Release(plane);
-    Plane* empty = Plane::Allocate(0);
-    EXPECT_EQ(empty->vertexCount, 0);
-    Plane::Release(empty);
+// Planes of every size, small ones packed into shared blocks and large ones in blocks of
+// their own, each zero-filled and apart from the others; under the sanitizers an overlap,
+// a write past a block or a leak fails here.
+TEST(PlanePoolTest, HandsOutZeroFilledPlanesThatDoNotOverlap) {
+    PlanePool pool;
+    std::vector<Plane*> planes;
+    for (int round = 0; round < 3; ++round) {
+        for (int count : {0, 3, 4, 7, 1000, 300000, 3, 2000000, 3})
+            for (int copy = 0; copy < (count < 1000 ? 100000 : 1); ++copy)
+                planes.push_back(pool.Allocate(count));
+        for (Plane* plane : planes) {
+            EXPECT_EQ(reinterpret_cast<char*>(plane->vertices) - reinterpret_cast<char*>(plane),
+                      2 * sizeof(int));
+            ASSERT_EQ(plane->attribute, 0);
+            for (int k = 0; k < plane->vertexCount; ++k)
+                ASSERT_EQ(plane->vertices[k], 0);
+            plane->attribute = 1;
+            std::fill(plane->vertices, plane->vertices + plane->vertexCount, -1);
+        }
+        pool.Release();
+        planes.clear();
+    }
 }
 
 }  // namespace

@@ -134,10 +134,8 @@ void MakeSpoiledMesh(FstShape& shape) {
     planes.push_back({7, 8, 17});
     std::vector<PlaneTexCoords> coords(shape.texCoords, shape.texCoords + shape.texCoordCount);
     TestShape::SetPlanes(shape, planes);
-    for (int i : {5, 20, 33}) {
-        Plane::Release(shape.planes[i]);
+    for (int i : {5, 20, 33})
         shape.planes[i] = nullptr;
-    }
     coords.resize(coords.size() - 8);
     TestShape::SetTexCoords(shape, coords);
 }

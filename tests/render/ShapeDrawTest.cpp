@@ -187,7 +187,6 @@ TEST_F(ShapeDrawTest, PlanesThatDoNotFitTheArraysAreSkipped) {
         {"outline with one bad index", [](FstShape& s) { AddPlanes(s, {{3, 5, 7, 1, 9}}); }},
         {"null plane", [](FstShape& s) {
              AddPlanes(s, {{0, 4, 8}});
-             Plane::Release(s.planes[2]);
              s.planes[2] = nullptr;
          }},
     };
@@ -226,8 +225,7 @@ TEST_F(ShapeDrawTest, MissingArraysDrawWhatIsThere) {
     shape.points = nullptr;
     EXPECT_EQ(CountOtherThan(DrawShape(shape, 7), grey), 0) << "no points";
     MakeScene(shape);
-    for (int i = 0; i < shape.planeCount; ++i)
-        Plane::Release(shape.planes[i]);
+    shape.planePool.Release();
     ShapeAllocator::Release(shape.planes);
     shape.planes = nullptr;
     EXPECT_EQ(DrawShape(shape, 7), pointsOnly) << "no planes";

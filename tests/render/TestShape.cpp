@@ -12,12 +12,11 @@ void TestShape::SetPoints(FstShape& shape, const std::vector<double>& xyz) {
 }
 
 void TestShape::SetPlanes(FstShape& shape, const std::vector<std::vector<int>>& planes) {
-    for (int i = 0; i < shape.planeCount && shape.planes != nullptr; ++i)
-        Plane::Release(shape.planes[i]);
+    shape.planePool.Release();
     ShapeAllocator::Release(shape.planes);
     shape.planes = ShapeAllocator::AllocateArray<Plane*>(static_cast<int>(planes.size()));
     for (std::size_t i = 0; i < planes.size(); ++i) {
-        shape.planes[i] = Plane::Allocate(static_cast<int>(planes[i].size()));
+        shape.planes[i] = shape.planePool.Allocate(static_cast<int>(planes[i].size()));
         std::copy(planes[i].begin(), planes[i].end(), shape.planes[i]->vertices);
     }
     shape.planeCount = static_cast<int>(planes.size());

@@ -110,19 +110,21 @@ TEST(ProgDlg, MergesThePaintsOfStepsThatComeFasterThanTheScreenShowsThem) {
 }
 
 // Each caption given to a window makes events that wait until events are handled: between
-// two handlings the window takes only the newest caption, while the object keeps each.
-TEST(ProgDlg, GivesTheWindowOneCaptionBetweenTwoHandlingsOfEvents) {
+// two handlings the window takes one caption and then only about 60 a second, the newest,
+// while the object keeps each.
+TEST(ProgDlg, MergesCaptionsThatComeFasterThanEventsAreHandled) {
     ProgDlg progress;
     progress.Create();
     progress.Show();
     int changes = 0;
     QObject::connect(progress.window.get(), &QWidget::windowTitleChanged, [&] { ++changes; });
-    for (int i = 0; i < 10000; ++i) {
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 100000; ++i) {
         progress.SetWindowText("Loading " + std::to_string(i) + " points..");
-        EXPECT_EQ(progress.GetWindowText(), "Loading " + std::to_string(i) + " points..");
+        ASSERT_EQ(progress.GetWindowText(), "Loading " + std::to_string(i) + " points..");
     }
-    EXPECT_EQ(changes, 1);
+    EXPECT_LE(changes, 2 + timer.elapsed() * 60 / 1000) << timer.elapsed() << " ms";
     progress.PumpMessages();
-    EXPECT_EQ(progress.window->windowTitle().toStdString(), "Loading 9999 points..");
-    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(progress.window->windowTitle().toStdString(), "Loading 99999 points..");
 }

@@ -1,0 +1,53 @@
+#include "PlanePool.h"
+
+#include <utility>
+
+#include "ShapeAllocator.h"
+
+PlanePool::~PlanePool() {
+    Release();
+}
+
+Plane* PlanePool::Allocate(int count) {
+    const std::size_t largest = (blockBytes / 4 - sizeof(Plane)) / sizeof(int);
+    if (count < 0 || static_cast<std::size_t>(count) > largest) {
+        // A block of its own, which ShapeAllocator refuses for a negative count; the next
+        // plane starts a new block.
+        auto* plane = reinterpret_cast<Plane*>(
+            NewBlock(ShapeAllocator::Allocate(count, sizeof(int), sizeof(Block) + sizeof(Plane))));
+        freeBytes = 0;
+        plane->vertexCount = count;
+        return plane;
+    }
+    const std::size_t bytes = sizeof(Plane) + sizeof(int) * static_cast<std::size_t>(count);
+    if (bytes > freeBytes) {
+        free = NewBlock(ShapeAllocator::Allocate(blockBytes, 1));
+        freeBytes = blockBytes - sizeof(Block);
+    }
+    auto* plane = reinterpret_cast<Plane*>(free);
+    free += bytes;
+    freeBytes -= bytes;
+    plane->vertexCount = count;
+    return plane;
+}
+
+// Links the block in and returns where its planes start.
+char* PlanePool::NewBlock(void* memory) {
+    auto* block = static_cast<Block*>(memory);
+    block->previous = last;
+    last = block;
+    return reinterpret_cast<char*>(block + 1);
+}
+
+void PlanePool::Release() {
+    while (last != nullptr)
+        ShapeAllocator::Release(std::exchange(last, last->previous));
+    free = nullptr;
+    freeBytes = 0;
+}
+
+void PlanePool::Swap(PlanePool& other) {
+    std::swap(last, other.last);
+    std::swap(free, other.free);
+    std::swap(freeBytes, other.freeBytes);
+}
