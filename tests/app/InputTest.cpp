@@ -248,7 +248,7 @@ TEST_P(Home, FramesTheWholeModelTurnedAsAtTheStart) {
     EXPECT_EQ(viewer->view.rotateY, -1.0);
     const QImage frame = ReadFrame(*viewer);
     const QRect box = PixelBox(frame, IsOrange);
-    EXPECT_TRUE(FillsAndKeepsOffTheEdges(box, frame.size(), 0.5))
+    EXPECT_TRUE(FillsAndKeepsOffTheEdges(box, frame.size(), 0.75))
         << box.x() << "," << box.y() << " " << box.width() << "x" << box.height() << " of "
         << frame.width() << "x" << frame.height();
 }

@@ -71,7 +71,7 @@ std::vector<QRgb> ModelPixels(const QImage& picture) {
 
 std::string Framed(const QImage& picture) {
     const QRect box = PixelBox(picture, [](QRgb p) { return !IsBackground(p); });
-    if (FillsAndKeepsOffTheEdges(box, picture.size(), 0.5))
+    if (FillsAndKeepsOffTheEdges(box, picture.size(), 0.75))
         return "";
     std::ostringstream why;
     why << "model at " << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
