@@ -137,6 +137,8 @@ bool ViewerDlg::eventFilter(QObject* watched, QEvent* event) {
         OnMouseMove(KeyState(*move), at.x(), at.y());
         return true;
     }
+    case QEvent::Wheel:
+        return TakeWheel(*static_cast<QWheelEvent*>(event));
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);

@@ -33,11 +33,12 @@ void ModelFolder::WriteImage(const std::string& name, int width, int height, QRg
 }
 
 void ModelFolder::WriteSquare(const std::string& baseName, const std::string& imageName,
-                              double x, double y, double z) const {
+                              double x, double y, double z, double half) const {
     std::ostringstream fsd;
+    fsd.precision(17);
     fsd << "1 FSTShape\n1\n0\n4\n";
-    for (const auto& [px, py] : {std::pair(-100, -100), {100, -100}, {100, 100}, {-100, 100}})
-        fsd << x + px << ' ' << y + py << ' ' << z << '\n';
+    for (const auto& [px, py] : {std::pair(-1, -1), {1, -1}, {1, 1}, {-1, 1}})
+        fsd << x + px * half << ' ' << y + py * half << ' ' << z << '\n';
     fsd << "2\n0 3 0 1 2\n0 3 0 2 3\n";
     Write(baseName + ".fsd", fsd.str());
     if (!imageName.empty())
