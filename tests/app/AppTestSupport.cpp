@@ -3,33 +3,13 @@
 #include <GL/gl.h>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QOpenGLContext>
 #include <QTest>
 #include <cstdlib>
 #include <sstream>
 
 #include "GlSurface.h"
-
-ModelFolder::ModelFolder() = default;
-
-std::string ModelFolder::Path(const std::string& name) const {
-    return dir.path().toStdString() + "/" + name;
-}
-
-void ModelFolder::Write(const std::string& name, const std::string& text) const {
-    QFile file(QString::fromStdString(Path(name)));
-    file.open(QIODevice::WriteOnly);
-    file.write(text.data(), static_cast<qint64>(text.size()));
-}
-
-void ModelFolder::WriteImage(const std::string& name, int width, int height, QRgb colour) const {
-    QImage image(width, height, QImage::Format_RGB888);
-    image.fill(colour);
-    image.save(QString::fromStdString(Path(name)));
-}
 
 void ModelFolder::WriteSquare(const std::string& baseName, const std::string& imageName,
                               double x, double y, double z) const {
@@ -50,10 +30,6 @@ void ModelFolder::WriteSquareTx(const std::string& baseName, const std::string& 
     tx << "0 " << height << ' ' << width << ' ' << height << ' ' << width << " 0\n";
     tx << "0 " << height << ' ' << width << " 0 0 0\n";
     Write(baseName + ".tx", tx.str());
-}
-
-void ModelFolder::MakeFolder(const std::string& name) const {
-    QDir().mkpath(QString::fromStdString(Path(name)));
 }
 
 ShownViewer::ShownViewer(std::vector<std::string> arguments)

@@ -1,33 +1,24 @@
 #pragma once
 
 #include <QImage>
-#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ModalCloser.h"
+#include "ScratchFolder.h"
 #include "ViewerDlg.h"
 
 // A folder of model files made for one test.
-class ModelFolder {
+class ModelFolder : public ScratchFolder {
 public:
-    ModelFolder();
-
-    std::string Path(const std::string& name) const;
-    void Write(const std::string& name, const std::string& text) const;
-    void WriteImage(const std::string& name, int width, int height, QRgb colour) const;
     // A 200 x 200 square of two triangles facing the camera, centred on (x, y, z).
     void WriteSquare(const std::string& baseName, const std::string& imageName,
                      double x = 0, double y = 0, double z = 0) const;
     // The square's .tx file for an image of width x height pixels, with count planes.
     void WriteSquareTx(const std::string& baseName, const std::string& imageName,
                        int width, int height, int count = 2) const;
-    void MakeFolder(const std::string& name) const;
-
-private:
-    QTemporaryDir dir;
 };
 
 // Counts of a frame's pixels by kind.

@@ -6,28 +6,18 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <utility>
+
+#include "ScratchFolder.h"
 
 namespace {
 
-std::filesystem::path folder;
 std::vector<std::string> messages;
 
-void RemoveFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-}
-
-void MakeFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vantiro-fuzz-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
-        std::abort();
-    }
-    folder = pattern;
-    std::atexit(RemoveFolder);
+// Removed when the process ends.
+const ScratchFolder& Folder() {
+    static const ScratchFolder folder;
+    return folder;
 }
 
 // The offscreen platform's notes (it cannot raise windows, and so on) would drown the
@@ -71,14 +61,11 @@ void FuzzHost::Start(int* argc, char*** argv) {
     new QApplication(*argc, *argv);  // lives until the process ends
     qApp->installEventFilter(new NoPainting(qApp));
     CloseBoxes();
-    MakeFolder();
+    Folder();
 }
 
 std::string FuzzHost::WriteFile(const std::string& name, const std::uint8_t* data, std::size_t size) {
-    const std::filesystem::path path = folder / name;
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    return path.string();
+    return Folder().Write(name, std::string(reinterpret_cast<const char*>(data), size));
 }
 
 std::vector<std::string> FuzzHost::TakeMessages() {

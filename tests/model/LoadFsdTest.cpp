@@ -9,7 +9,7 @@
 #include "FileError.h"
 #include "FsdPrefetch.h"
 #include "FstShape.h"
-#include "ScratchDir.h"
+#include "ScratchFolder.h"
 #include "WindowWatcher.h"
 
 namespace {
@@ -73,7 +73,7 @@ class LoadFsdTest : public testing::TestWithParam<std::tuple<LoadRow, bool>> {};
 
 TEST_P(LoadFsdTest, ReadsPointsAndPlanes) {
     const auto& [row, readAhead] = GetParam();
-    ScratchDir dir;
+    ScratchFolder dir;
     WindowWatcher watcher;
     FstShape shape;
     EXPECT_EQ(Load(shape, dir.Write("shape.fsd", row.bytes), readAhead), static_cast<int>(row.points.size() / 3));
@@ -117,7 +117,7 @@ struct RejectRow {
 class NotFstFileTest : public testing::TestWithParam<RejectRow> {};
 
 TEST_P(NotFstFileTest, TellsTheUserAndKeepsTheShape) {
-    ScratchDir dir;
+    ScratchFolder dir;
     WindowWatcher watcher;
     FstShape shape;
     shape.LoadFsd(dir.Write("square.fsd", square));
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, NotFstFileTest, testing::Values(
 
 TEST(LoadFsdTest, NoObjectsLeaveTheShapeAsItWas) {
     for (bool readAhead : {false, true}) {
-        ScratchDir dir;
+        ScratchFolder dir;
         FstShape shape;
         shape.LoadFsd(dir.Write("square.fsd", square));
         const double* points = shape.points;
@@ -153,7 +153,7 @@ TEST(LoadFsdTest, NoObjectsLeaveTheShapeAsItWas) {
 }
 
 TEST(LoadFsdTest, MissingFileIsSkippedWithoutMessage) {
-    ScratchDir dir;
+    ScratchFolder dir;
     WindowWatcher watcher;
     FstShape shape;
     EXPECT_EQ(shape.LoadFsd(dir.Path("missing.fsd")), 0);
@@ -164,7 +164,7 @@ TEST(LoadFsdTest, MissingFileIsSkippedWithoutMessage) {
 }
 
 TEST(LoadFsdTest, ReadErrorReachesTheCallerAndClosesTheWindow) {
-    ScratchDir dir;
+    ScratchFolder dir;
     WindowWatcher watcher;
     FstShape shape;
     shape.LoadFsd(dir.Write("square.fsd", square));
@@ -212,7 +212,7 @@ class LoadFsdProgressTest : public testing::TestWithParam<std::tuple<ProgressRow
 // the steps come after the read, the same in number and order.
 TEST_P(LoadFsdProgressTest, StepsAndCaptionsOfTheProgressWindow) {
     const auto& [row, readAhead] = GetParam();
-    ScratchDir dir;
+    ScratchFolder dir;
     WindowWatcher watcher;
     FstShape shape;
     Load(shape, dir.Write("model.fsd", row.bytes), readAhead);
@@ -237,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, LoadFsdProgressTest,
 
 // The bar steps after the values with index 31, 61, .. and the planes with index 11, 21, ..
 TEST(LoadFsdTest, StepsFollowTheItemIndices) {
-    ScratchDir dir;
+    ScratchFolder dir;
     WindowWatcher watcher;
     FstShape shape;
     std::vector<int> lastValues;

@@ -8,7 +8,7 @@
 
 #include "FileError.h"
 #include "FstShape.h"
-#include "ScratchDir.h"
+#include "ScratchFolder.h"
 #include "WindowWatcher.h"
 
 namespace {
@@ -36,7 +36,7 @@ struct TxFixture : testing::Test {
         return shape.ReadTexCoords(path, width, height, imageName);
     }
 
-    ScratchDir dir;
+    ScratchFolder dir;
     WindowWatcher watcher;
     FstShape shape;
     std::string imageName = "before";
