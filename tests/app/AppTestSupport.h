@@ -38,7 +38,6 @@ public:
 
     ViewerDlg& operator*() { return *dialog; }
     ViewerDlg* operator->() { return dialog.get(); }
-    std::vector<std::string>& Messages() { return closer->texts; }
 
     std::unique_ptr<ModalCloser> closer;
     std::unique_ptr<ViewerDlg> dialog;

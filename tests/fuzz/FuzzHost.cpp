@@ -1,18 +1,15 @@
 #include "FuzzHost.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QMessageBox>
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
-#include <utility>
 
+#include "ModalCloser.h"
 #include "ScratchFolder.h"
 
 namespace {
 
-std::vector<std::string> messages;
+ModalCloser* closer;
 
 // Removed when the process ends.
 const ScratchFolder& Folder() {
@@ -25,20 +22,6 @@ const ScratchFolder& Folder() {
 void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& text) {
     if (type == QtCriticalMsg || type == QtFatalMsg)
         std::fprintf(stderr, "%s\n", qPrintable(text));
-}
-
-// A zero-interval timer runs at every pass of an event loop, including the loop of a
-// modal box and each pumping of the readers.
-void CloseBoxes() {
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(0);
-    QObject::connect(timer, &QTimer::timeout, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            messages.push_back(box->text().toStdString());
-            box->button(QMessageBox::Ok)->click();
-        }
-    });
-    timer->start();
 }
 
 // Nothing is painted: the readers' windows would be drawn by Qt's thread pool at every
@@ -60,7 +43,7 @@ void FuzzHost::Start(int* argc, char*** argv) {
     qInstallMessageHandler(QuietMessages);
     new QApplication(*argc, *argv);  // lives until the process ends
     qApp->installEventFilter(new NoPainting(qApp));
-    CloseBoxes();
+    closer = new ModalCloser;  // lives until the process ends, as the application does
     Folder();
 }
 
@@ -69,7 +52,9 @@ std::string FuzzHost::WriteFile(const std::string& name, const std::uint8_t* dat
 }
 
 std::vector<std::string> FuzzHost::TakeMessages() {
-    return std::exchange(messages, {});
+    std::vector<std::string> texts = closer->Texts();
+    closer->boxes.clear();
+    return texts;
 }
 
 void FuzzHost::Expect(bool condition, const std::string& what) {

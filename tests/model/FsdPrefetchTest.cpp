@@ -70,7 +70,7 @@ TEST(FsdPrefetch, GivesUpQuietly) {
         EXPECT_FALSE(prefetch.Follow(path, progress)) << path;
         EXPECT_EQ(prefetch.Shape().pointCount, 0) << path;
     }
-    EXPECT_TRUE(watcher.messages.empty());
+    EXPECT_TRUE(watcher.closer.boxes.empty());
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST_P(LoadFsdTest, ReadsPointsAndPlanes) {
     EXPECT_EQ(Load(shape, dir.Write("shape.fsd", row.bytes), readAhead), static_cast<int>(row.points.size() / 3));
     EXPECT_EQ(Points(shape), row.points);
     EXPECT_EQ(Planes(shape), row.planes);
-    EXPECT_TRUE(watcher.messages.empty());
+    EXPECT_TRUE(watcher.closer.boxes.empty());
     EXPECT_EQ(VisibleProgressWindows(), 0);
 }
 
@@ -124,7 +124,7 @@ TEST_P(NotFstFileTest, TellsTheUserAndKeepsTheShape) {
     const double* points = shape.points;
     const std::string path = dir.Write("other.fsd", GetParam().bytes);
     EXPECT_EQ(shape.LoadFsd(path), 0);
-    EXPECT_EQ(watcher.messages, std::vector<std::string>{"File " + path + " is not FST file!"});
+    EXPECT_EQ(watcher.closer.Texts(), std::vector<std::string>{"File " + path + " is not FST file!"});
     EXPECT_EQ(shape.points, points);
     EXPECT_EQ(Planes(shape), squarePlanes);
 }
@@ -158,7 +158,7 @@ TEST(LoadFsdTest, MissingFileIsSkippedWithoutMessage) {
     FstShape shape;
     EXPECT_EQ(shape.LoadFsd(dir.Path("missing.fsd")), 0);
     QApplication::processEvents();
-    EXPECT_TRUE(watcher.messages.empty());
+    EXPECT_TRUE(watcher.closer.boxes.empty());
     EXPECT_EQ(shape.pointCount, 0);
     EXPECT_EQ(VisibleProgressWindows(), 0);
 }
@@ -170,7 +170,7 @@ TEST(LoadFsdTest, ReadErrorReachesTheCallerAndClosesTheWindow) {
     shape.LoadFsd(dir.Write("square.fsd", square));
     EXPECT_THROW(shape.LoadFsd(dir.root.string()), FileError);
     EXPECT_EQ(VisibleProgressWindows(), 0);
-    EXPECT_TRUE(watcher.messages.empty());
+    EXPECT_TRUE(watcher.closer.boxes.empty());
     EXPECT_EQ(Points(shape), squarePoints);
 }
 

@@ -75,7 +75,7 @@ TEST_F(ReadTexCoordsTest, NamePassReadsTheFirstLineOnly) {
         EXPECT_EQ(Read(row.bytes, -1, -1, 7), 1);
         EXPECT_EQ(imageName, row.name);
     }
-    EXPECT_TRUE(watcher.messages.empty());
+    EXPECT_TRUE(watcher.closer.boxes.empty());
     EXPECT_EQ(shape.texCoordCount, 0);
     EXPECT_EQ(shape.textureExtent, 1.0);
 }
@@ -84,7 +84,7 @@ TEST_P(BothWaysTest, CountMismatchKeepsTheTextureData) {
     ASSERT_EQ(Read(Tx("1", {"1 0 2 0 3 0"}), 1, 1, 1), 1);
     const PlaneTexCoords* coords = shape.texCoords;
     EXPECT_EQ(Read(Tx("2", {"9 9 9 9 9 9", "9 9 9 9 9 9"}), 1, 1, 1), 0);
-    EXPECT_EQ(watcher.messages, std::vector<std::string>{"Texture file does not match fsd file!"});
+    EXPECT_EQ(watcher.closer.Texts(), std::vector<std::string>{"Texture file does not match fsd file!"});
     EXPECT_EQ(shape.texCoords, coords);
     EXPECT_EQ(shape.texCoordCount, 1);
     EXPECT_EQ(shape.textureExtent, 4.0);
@@ -94,7 +94,7 @@ TEST_P(BothWaysTest, CountMismatchKeepsTheTextureData) {
 TEST_F(ReadTexCoordsTest, CountLineReadsItsIntegerPrefix) {
     EXPECT_EQ(Read(Tx("  12abc", std::vector<std::string>(12, "1 1 1 1 1 1")), 1, 1, 12), 1);
     EXPECT_EQ(shape.texCoordCount, 12);
-    EXPECT_TRUE(watcher.messages.empty());
+    EXPECT_TRUE(watcher.closer.boxes.empty());
 }
 
 TEST_F(ReadTexCoordsTest, PixelPositionsOfA256Image) {

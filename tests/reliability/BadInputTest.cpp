@@ -48,7 +48,7 @@ TEST_P(BadInputs, GiveTheirOutcomeAndLeaveTheWindowUsable) {
     const std::string path = row.make(folder);
     ViewerSession session(ExampleCube());
     ASSERT_EQ(session.Caption(), cubeCaption);
-    session.messages.clear();
+    session.closer.boxes.clear();
 
     ProcessMemory::ResetPeak();
     const std::int64_t before = ProcessMemory::ResidentBytes();
@@ -58,15 +58,15 @@ TEST_P(BadInputs, GiveTheirOutcomeAndLeaveTheWindowUsable) {
     std::vector<std::string> expected;
     for (const std::string& text : row.messages)
         expected.push_back(folder.Expand(text));
-    EXPECT_EQ(session.messages, expected);
+    EXPECT_EQ(session.closer.Texts(), expected);
     EXPECT_EQ(session.Caption(), folder.Expand(row.caption));
     if (row.textureWidth != -1)
         EXPECT_EQ(session.dialog->view.textureWidth, row.textureWidth);
     session.PaintedCentre();
 
-    session.messages.clear();
+    session.closer.boxes.clear();
     EXPECT_TRUE(session.Drop({ExampleCube()}));
-    EXPECT_TRUE(session.messages.empty());
+    EXPECT_TRUE(session.closer.boxes.empty());
     EXPECT_EQ(session.Caption(), cubeCaption);
     const QRgb centre = session.PaintedCentre();
     EXPECT_FALSE(qAbs(qRed(centre) - 128) <= 2 && qAbs(qGreen(centre) - 128) <= 2 &&

@@ -1,23 +1,18 @@
 #include "ViewerSession.h"
 
-#include <QAbstractButton>
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QUrl>
 #include <GL/gl.h>
-#include <cstdio>
 #include <functional>
 
 #include "GlSurface.h"
 
-ViewerSession::ViewerSession(const std::string& model, bool echo) : echo(echo) {
-    QObject::connect(&closer, &QTimer::timeout, [this] { CloseBox(); });
-    closer.start(5);
+ViewerSession::ViewerSession(const std::string& model, bool echo) : closer(echo) {
     dialog = std::make_unique<ViewerDlg>(std::vector<std::string>{"vantiro", model});
     dialog->installEventFilter(this);
     Dialog::SetMainWindow(dialog.get());
@@ -102,16 +97,6 @@ bool ViewerSession::eventFilter(QObject* watched, QEvent* event) {
     if (watched == dialog.get() && event->type() == QEvent::WindowTitleChange)
         captions.push_back(Caption());
     return false;
-}
-
-void ViewerSession::CloseBox() {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr)
-        return;
-    messages.push_back(box->text().toStdString());
-    if (echo)
-        std::fprintf(stderr, "message box: %s\n", messages.back().c_str());
-    box->button(QMessageBox::Ok)->click();
 }
 
 std::string ExampleCube() {

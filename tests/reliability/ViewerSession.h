@@ -2,11 +2,11 @@
 
 #include <QObject>
 #include <QRgb>
-#include <QTimer>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ModalCloser.h"
 #include "ViewerDlg.h"
 
 // The real main window as the program runs it: made, initialised with the model of its
@@ -33,18 +33,12 @@ public:
     void MoveMouse(Qt::MouseButtons buttons, int x, int y);
     std::string Caption() const;
 
+    ModalCloser closer;
     std::unique_ptr<ViewerDlg> dialog;
-    std::vector<std::string> messages;
     std::vector<std::string> captions;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void CloseBox();
-
-    QTimer closer;
-    bool echo;
 };
 
 // The cube of the examples, textured.
