@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "FrameStats.h"
 #include "ModalCloser.h"
 #include "ScratchFolder.h"
 #include "ViewerDlg.h"
@@ -19,14 +20,6 @@ public:
     // The square's .tx file for an image of width x height pixels, with count planes.
     void WriteSquareTx(const std::string& baseName, const std::string& imageName,
                        int width, int height, int count = 2) const;
-};
-
-// Counts of a frame's pixels by kind.
-struct FrameStats {
-    int grey = 0;      // the background
-    int dark = 0;      // black lines and points
-    int red = 0, green = 0, blue = 0;  // the axes
-    int other = 0;     // texture
 };
 
 // The main window made, initialised and shown as the application runs it, with every
@@ -47,9 +40,7 @@ public:
 QImage ReadFrame(ViewerDlg& dialog);
 // The last frame painted, without painting a new one.
 QImage LastFrame(ViewerDlg& dialog);
-FrameStats Stats(const QImage& frame);
 QRgb Centre(const QImage& frame);
-bool IsGrey(QRgb pixel);
 // Handles events until done() holds or the time is up; returns done().
 bool WaitUntil(const std::function<bool()>& done, int milliseconds = 10000);
 std::string Caption(const QWidget& window);

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "FrameStats.h"
+
 namespace {
 
 const QString examples = QStringLiteral(VANTIRO_EXAMPLES);
@@ -102,28 +104,6 @@ void DragMouse(QPoint from, QPoint to, const QString& button = "1") {
     Xdotool({"mouseup", button});
 }
 
-struct Pixels {
-    int grey = 0, red = 0, green = 0, texture = 0;
-};
-
-Pixels Count(const QImage& frame) {
-    Pixels pixels;
-    for (int y = 0; y < frame.height(); ++y)
-        for (int x = 0; x < frame.width(); ++x) {
-            const QRgb p = frame.pixel(x, y);
-            const int r = qRed(p), g = qGreen(p), b = qBlue(p);
-            if (std::abs(r - 128) <= 2 && std::abs(g - 128) <= 2 && std::abs(b - 128) <= 2)
-                ++pixels.grey;
-            else if (r > 200 && g < 60 && b < 60)
-                ++pixels.red;
-            else if (g > 200 && r < 60 && b < 60)
-                ++pixels.green;
-            else if (r > 48 || g > 48 || b > 48)
-                ++pixels.texture;
-        }
-    return pixels;
-}
-
 // The program, started with the arguments and ended when the test is over.
 class Vantiro {
 public:
@@ -184,11 +164,11 @@ void WithoutArgument() {
     Type(box, {"Return"});
     const QString window = WaitForWindow("^Vantiro$");
     ASSERT_FALSE(window.isEmpty());
-    const Pixels frame = Count(Screenshot(window));
+    const FrameStats frame = Stats(Screenshot(window));
     EXPECT_GT(frame.grey, 50000);
     EXPECT_GT(frame.red, 20);
     EXPECT_GT(frame.green, 20);
-    EXPECT_LT(frame.texture, 50);
+    EXPECT_LT(frame.other, 50);
     Type(window, {"Escape"});
     ASSERT_TRUE(vantiro.Ended());
     EXPECT_EQ(vantiro.ExitCode(), 0);
@@ -199,14 +179,14 @@ void ExampleAndKeys() {
     const QString window = WaitForWindow("^Object globe.fsd consists of 960 planes \\(482 points\\)$");
     ASSERT_FALSE(window.isEmpty());
     const QImage globe = Screenshot(window);
-    EXPECT_GT(Count(globe).texture, 20000);
+    EXPECT_GT(Stats(globe).other, 20000);
     Type(window, {"F4"});
-    EXPECT_LT(Count(Screenshot(window)).texture, 100);
+    EXPECT_LT(Stats(Screenshot(window)).other, 100);
     Type(window, {"F4", "F5"});
-    const Pixels wireframe = Count(Screenshot(window));
-    EXPECT_GT(wireframe.grey, Count(globe).grey + 5000);
+    const FrameStats wireframe = Stats(Screenshot(window));
+    EXPECT_GT(wireframe.grey, Stats(globe).grey + 5000);
     Type(window, {"F5"});
-    EXPECT_EQ(Count(Screenshot(window)).texture, Count(globe).texture);
+    EXPECT_EQ(Stats(Screenshot(window)).other, Stats(globe).other);
     Type(window, {"Return"});
     ASSERT_TRUE(vantiro.Ended());
     EXPECT_EQ(vantiro.ExitCode(), 0);
@@ -239,7 +219,7 @@ void Drags() {
     // Zoom out with the right button: the cube shrinks.
     DragMouse(centre, centre + QPoint(0, 150), "3");
     const QImage far = Screenshot(window);
-    EXPECT_GT(Count(far).grey, Count(slow).grey + 2000);
+    EXPECT_GT(Stats(far).grey, Stats(slow).grey + 2000);
     // Look-at mode: the right button moves the model up instead.
     Type(window, {"F7"});
     const QImage marked = Screenshot(window);
@@ -263,7 +243,7 @@ void DropFromAnotherProgram() {
     EXPECT_FALSE(WaitForWindow("^Object globe.fsd consists of 960 planes \\(482 points\\)$").isEmpty());
     source.kill();
     source.waitForFinished();
-    EXPECT_GT(Count(Screenshot(window)).texture, 20000);
+    EXPECT_GT(Stats(Screenshot(window)).other, 20000);
     Type(window, {"Escape"});
     ASSERT_TRUE(vantiro.Ended());
 }
@@ -301,7 +281,7 @@ void KeysAfterAClickOnTheView() {
     Pause(200);
     // Typed wherever the focus is now: the view must not have taken it.
     Xdotool({"key", "F4"});
-    EXPECT_LT(Count(Screenshot(window)).texture, 100);
+    EXPECT_LT(Stats(Screenshot(window)).other, 100);
     Xdotool({"key", "Escape"});
     ASSERT_TRUE(vantiro.Ended());
 }

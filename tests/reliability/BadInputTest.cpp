@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "FrameStats.h"
 #include "PngFile.h"
 #include "ProcessMemory.h"
 #include "ScratchFolder.h"
@@ -69,9 +70,7 @@ TEST_P(BadInputs, GiveTheirOutcomeAndLeaveTheWindowUsable) {
     EXPECT_TRUE(session.closer.boxes.empty());
     EXPECT_EQ(session.Caption(), cubeCaption);
     const QRgb centre = session.PaintedCentre();
-    EXPECT_FALSE(qAbs(qRed(centre) - 128) <= 2 && qAbs(qGreen(centre) - 128) <= 2 &&
-                 qAbs(qBlue(centre) - 128) <= 2)
-        << "the cube is not drawn";
+    EXPECT_FALSE(IsGrey(centre)) << "the cube is not drawn";
     const int flags = session.dialog->displayFlags;
     session.PressKey(Qt::Key_F2);
     EXPECT_EQ(session.dialog->displayFlags, flags ^ 2);
