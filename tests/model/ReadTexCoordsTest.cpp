@@ -224,6 +224,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, PlaneLineTest, testing::Values(
     [](const testing::TestParamInfo<LineRow>& info) { return std::string(info.param.name); });
 
 struct ExtentRow {
+    const char* name;
     double maximum;
     double extent;
 };
@@ -237,8 +238,18 @@ TEST_P(TextureExtentTest, PowerOfTwoFromTheNaturalLogarithm) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, TextureExtentTest, testing::Values(
-    ExtentRow{0.3, 0.5}, ExtentRow{0.5, 1}, ExtentRow{1, 1}, ExtentRow{2, 2}, ExtentRow{2.5, 2},
-    ExtentRow{3, 4}, ExtentRow{5, 4}, ExtentRow{7.5, 8}, ExtentRow{16, 8}, ExtentRow{21, 16},
-    ExtentRow{0, 0}, ExtentRow{-3, 0}));
+    ExtentRow{"LargestBelowAHalfGivesAHalf", 0.3, 0.5},
+    ExtentRow{"LargestAHalfGivesOne", 0.5, 1},
+    ExtentRow{"LargestOneGivesOne", 1, 1},
+    ExtentRow{"LargestTwoGivesTwo", 2, 2},
+    ExtentRow{"LargestTwoAndAHalfGivesTwo", 2.5, 2},
+    ExtentRow{"LargestThreeGivesFour", 3, 4},
+    ExtentRow{"LargestFiveGivesFour", 5, 4},
+    ExtentRow{"LargestSevenAndAHalfGivesEight", 7.5, 8},
+    ExtentRow{"LargestSixteenGivesEight", 16, 8},
+    ExtentRow{"LargestTwentyOneGivesSixteen", 21, 16},
+    ExtentRow{"LargestZeroGivesZero", 0, 0},
+    ExtentRow{"LargestNegativeGivesZero", -3, 0}),
+    [](const testing::TestParamInfo<ExtentRow>& info) { return std::string(info.param.name); });
 
 }  // namespace
