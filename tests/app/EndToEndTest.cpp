@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "FrameStats.h"
+#include "RowName.h"
 
 namespace {
 
@@ -310,6 +311,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, EndToEnd,
                                          Row{"AboutBox", AboutBox},
                                          Row{"KeysAfterAClickOnTheView", KeysAfterAClickOnTheView},
                                          Row{"DoubleScale", DoubleScale}),
-                         [](const testing::TestParamInfo<Row>& info) { return info.param.name; });
+                         RowName());
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "AboutDlg.h"
 #include "AppTestSupport.h"
 #include "GlSurface.h"
+#include "RowName.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ const DragCase dragCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, Drags, testing::ValuesIn(dragCases),
-                         [](const testing::TestParamInfo<DragCase>& info) { return info.param.name; });
+                         RowName());
 
 TEST(Drag, EachStepIsPaintedAtOnce) {
     ShownViewer viewer({"vantiro", ExamplePath("cube.fsd")});
@@ -175,7 +176,7 @@ const KeyCase keyCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, Keys, testing::ValuesIn(keyCases),
-                         [](const testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
+                         RowName());
 
 struct FrameCase {
     const char* name;
@@ -231,7 +232,7 @@ const FrameCase frameCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, KeyFrames, testing::ValuesIn(frameCases),
-                         [](const testing::TestParamInfo<FrameCase>& info) { return info.param.name; });
+                         RowName());
 
 // Watches for the menu and the About box: picks the menu's item and closes the box.
 struct AboutWatch {
@@ -293,7 +294,7 @@ const AboutCase aboutCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, OpeningAbout, testing::ValuesIn(aboutCases),
-                         [](const testing::TestParamInfo<AboutCase>& info) { return info.param.name; });
+                         RowName());
 
 class Drops : public testing::Test {
 protected:

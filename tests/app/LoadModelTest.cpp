@@ -5,6 +5,7 @@
 
 #include "AppTestSupport.h"
 #include "FileError.h"
+#include "RowName.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ const LoadCase loadCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, LoadModelCases, testing::ValuesIn(loadCases),
-                         [](const testing::TestParamInfo<LoadCase>& info) { return info.param.name; });
+                         RowName());
 
 TEST(LoadModel, ASecondModelWithoutTxKeepsTheTextureAndItsScale) {
     ModelFolder folder;

@@ -6,6 +6,7 @@
 
 #include "AppTestSupport.h"
 #include "GlSurface.h"
+#include "RowName.h"
 #include "ViewerApp.h"
 
 namespace {
@@ -120,6 +121,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CloseCase{"Escape", [](QWidget& w) { Press(w, Qt::Key_Escape); }},
                     CloseCase{"Enter", [](QWidget& w) { Press(w, Qt::Key_Return); }},
                     CloseCase{"CloseBox", [](QWidget& w) { w.close(); }}),
-    [](const testing::TestParamInfo<CloseCase>& info) { return info.param.name; });
+    RowName());
 
 }  // namespace

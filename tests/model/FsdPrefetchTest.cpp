@@ -7,6 +7,7 @@
 #include "FsdPrefetch.h"
 #include "FstShape.h"
 #include "ProgDlg.h"
+#include "RowName.h"
 #include "ScratchFolder.h"
 #include "WindowWatcher.h"
 
@@ -49,7 +50,7 @@ TEST_P(FsdFollowTest, OnlyTheSameUnchangedFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, FsdFollowTest, testing::ValuesIn(FileChange::rows),
-                         [](const testing::TestParamInfo<FileChange>& info) { return std::string(info.param.name); });
+                         RowName());
 
 // Whatever the read cannot do, it gives up without a word and serves nothing; the load
 // that comes then reads the file itself.

@@ -5,6 +5,7 @@
 
 #include "FileError.h"
 #include "FstTokenReader.h"
+#include "RowName.h"
 #include "ScratchFolder.h"
 
 namespace {
@@ -67,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, TokenTest, testing::Values(
              "1" + Spaces(960) + "22" + Spaces(57) + "3333" + "5555 6 ", {1, 22, 33335555, 6}},
     TokenRow{"TokenEndingExactlyAtChunkEnd",
              "1" + Spaces(1019) + "1234" + " 9 ", {1, 1234, 1234, 9}}),
-    [](const testing::TestParamInfo<TokenRow>& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST(FstTokenReaderTest, ReadsRealsWithEveryExponentLetter) {
     ScratchFolder dir;

@@ -9,6 +9,7 @@
 #include "FileError.h"
 #include "FsdPrefetch.h"
 #include "FstShape.h"
+#include "RowName.h"
 #include "ScratchFolder.h"
 #include "WindowWatcher.h"
 
@@ -137,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, NotFstFileTest, testing::Values(
     RejectRow{"Empty", ""},
     RejectRow{"OnlySeparators", " \r\n \n"},
     RejectRow{"NoLineEnd", "1 FSTShape"}),
-    [](const testing::TestParamInfo<RejectRow>& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST(LoadFsdTest, NoObjectsLeaveTheShapeAsItWas) {
     for (bool readAhead : {false, true}) {

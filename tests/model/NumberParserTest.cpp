@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "NumberParser.h"
+#include "RowName.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ParseIntTest, testing::Values(
     IntRow{"OneAboveTheLargestSaturates", "2147483648", intMax},
     IntRow{"FarAboveTheLargestSaturates", "99999999999999999999999", intMax},
     IntRow{"FarBelowTheSmallestSaturates", "-99999999999", intMin}),
-    [](const testing::TestParamInfo<IntRow>& info) { return std::string(info.param.name); });
+    RowName());
 
 struct RealRow {
     const char* name;
@@ -101,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ParseDoubleTest, testing::Values(
     RealRow{"UnderflowIsZero", "1e-400", 0.0},
     RealRow{"NegativeUnderflowIsMinusZero", "-0.0000001e-400", -0.0},
     RealRow{"SmallMantissaHugeExponentOverflows", "0.000000000000000001e330", inf}),
-    [](const testing::TestParamInfo<RealRow>& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST(ParseDoubleTest, TakesDExponentsOnlyWhenAsked) {
     EXPECT_EQ(Real("1d3", false), 1.0);

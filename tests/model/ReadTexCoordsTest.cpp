@@ -8,6 +8,7 @@
 
 #include "FileError.h"
 #include "FstShape.h"
+#include "RowName.h"
 #include "ScratchFolder.h"
 #include "WindowWatcher.h"
 
@@ -221,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, PlaneLineTest, testing::Values(
     LineRow{"EmptyLine", "", {0, 0, 0, 0, 0, 0}},
     LineRow{"TabIsNoSeparator", "1\t2 3 4 5 6", {1, 3, 4, 5, 6, 0}},
     LineRow{"RealsWithoutDExponent", "0.5 -1e1 2.5E0 3d1 +4 .5", {0.5, -10, 2.5, 3, 4, 0.5}}),
-    [](const testing::TestParamInfo<LineRow>& info) { return std::string(info.param.name); });
+    RowName());
 
 struct ExtentRow {
     const char* name;
@@ -250,6 +251,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, TextureExtentTest, testing::Values(
     ExtentRow{"LargestTwentyOneGivesSixteen", 21, 16},
     ExtentRow{"LargestZeroGivesZero", 0, 0},
     ExtentRow{"LargestNegativeGivesZero", -3, 0}),
-    [](const testing::TestParamInfo<ExtentRow>& info) { return std::string(info.param.name); });
+    RowName());
 
 }  // namespace

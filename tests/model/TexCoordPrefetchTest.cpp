@@ -4,6 +4,7 @@
 #include <string>
 
 #include "FileChange.h"
+#include "RowName.h"
 #include "ScratchFolder.h"
 #include "ShapeAllocator.h"
 #include "TexCoordPrefetch.h"
@@ -65,7 +66,7 @@ TEST_P(ServesTest, OnlyTheSameUnchangedFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ServesTest, testing::ValuesIn(FileChange::rows),
-                         [](const testing::TestParamInfo<FileChange>& info) { return std::string(info.param.name); });
+                         RowName());
 
 // Nothing is read ahead from what is no regular file, nor from a file that is missing.
 TEST(TexCoordPrefetch, ServesNoOtherKindOfFile) {

@@ -9,6 +9,7 @@
 #include "FrameStats.h"
 #include "PngFile.h"
 #include "ProcessMemory.h"
+#include "RowName.h"
 #include "ScratchFolder.h"
 #include "ViewerSession.h"
 
@@ -167,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, BadInputs, testing::Values(
                  return f.Write("my models/Würfel äö 立方.fsd", triangle);
              },
              {}, "Object Würfel äö 立方.fsd consists of 1 planes (3 points)", 64}),
-    [](const testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
+    RowName());
 
 struct LowMemoryRow {
     const char* name;
@@ -198,6 +199,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, LowMemory, testing::Values(
     LowMemoryRow{"NegativePlaneCount", "1 FSTShape\n1\n0\n3\n0 0 0 1 0 0 0 1 0\n-4\n0 3 0 1 2\n"},
     LowMemoryRow{"NegativeVertexCount", "1 FSTShape\n1\n0\n3\n0 0 0 1 0 0 0 1 0\n2\n0 3 0 1 2\n0 -1\n"},
     LowMemoryRow{"PointsBeyondAnyMemory", "1 FSTShape\n1\n0\n99999999999\n"}),
-    [](const testing::TestParamInfo<LowMemoryRow>& info) { return std::string(info.param.name); });
+    RowName());
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "Dialog.h"
 #include "Resources.h"
+#include "RowName.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(, DialogTemplates, testing::Values(
     TemplateCase{"AboutBox", 100, "About Vantiro", 235, 130, false, true},
     TemplateCase{"MainWindow", 102, "Vantiro", 320, 201, true, true},
     TemplateCase{"ProgressWindow", 129, "Loading FST object", 186, 26, false, false}),
-    [](const testing::TestParamInfo<TemplateCase>& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST(Dialog, MainWindowTemplateHasMinimiseAndMaximise) {
     Dialog dialog(102);
