@@ -340,7 +340,7 @@ TEST_F(Drops, SeveralFilesLoadInDropOrderAndTheLastOneShows) {
     EXPECT_EQ(captions, (std::vector<std::string>{Object("cube.fsd", 12, 8),
                                                   Object("square.fsd", 2, 4),
                                                   Object("globe.fsd", 960, 482)}));
-    EXPECT_TRUE(viewer.closer->boxes.size() == 1);  // the usage box of the start
+    EXPECT_TRUE(viewer.closer.boxes.size() == 1);  // the usage box of the start
     // Repainted without further input: the globe is there.
     EXPECT_TRUE(WaitUntil([&] { return Stats(LastFrame(*viewer)).other > 1000; }));
 }
@@ -349,14 +349,14 @@ TEST_F(Drops, AFileThatFailsLeavesTheNextOneToLoad) {
     folder.Write("text.fsd", "not a shape\n");
     folder.WriteSquare("broken", "");
     folder.MakeFolder("broken.tx");  // reading it fails with a file error
-    viewer.closer->boxes.clear();
+    viewer.closer.boxes.clear();
     PostDrop(*viewer, Files({folder.Path("text.fsd"), folder.Path("broken.fsd"),
                              ExamplePath("cube.fsd")}));
     expected = 2;
     ASSERT_TRUE(WaitUntil([this] {
         return Settled() && Caption(*viewer).find("cube") != std::string::npos;
     }));
-    EXPECT_EQ(viewer.closer->Texts(),
+    EXPECT_EQ(viewer.closer.Texts(),
               std::vector<std::string>{"File " + folder.Path("text.fsd") + " is not FST file!"});
     EXPECT_EQ(captions, (std::vector<std::string>{Object("text.fsd", 0, 0),
                                                   Object("cube.fsd", 12, 8)}));

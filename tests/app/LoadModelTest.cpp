@@ -36,7 +36,7 @@ TEST_P(LoadModelCases, ReadsTheFilesAndSetsCaptionViewAndTexture) {
     const LoadCase& row = GetParam();
     row.make(folder);
     ShownViewer viewer;
-    viewer.closer->boxes.clear();
+    viewer.closer.boxes.clear();
     const std::string root = folder.Path("");
     QDir::setCurrent(QString::fromStdString(row.workDir.empty() ? elsewhere.Path("")
                                                                  : folder.Path(row.workDir)));
@@ -48,7 +48,7 @@ TEST_P(LoadModelCases, ReadsTheFilesAndSetsCaptionViewAndTexture) {
     std::vector<std::string> messages;
     for (const std::string& text : row.messages)
         messages.push_back(folder.Expand(text));
-    EXPECT_EQ(viewer.closer->Texts(), messages);
+    EXPECT_EQ(viewer.closer.Texts(), messages);
     EXPECT_EQ(viewer->view.textureWidth, row.textureWidth);
     EXPECT_DOUBLE_EQ(viewer->view.translateX, row.translateX);
     EXPECT_DOUBLE_EQ(viewer->view.textureScale, 1.0 / viewer->shape.GetTextureExtent());

@@ -28,3 +28,7 @@ FrameStats Stats(const QImage& frame) {
         }
     return stats;
 }
+
+QRgb Centre(const QImage& frame) {
+    return frame.pixel(frame.width() / 2, frame.height() / 2);
+}

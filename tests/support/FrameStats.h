@@ -14,3 +14,4 @@ struct FrameStats {
 FrameStats Stats(const QImage& frame);
 // Whether the pixel is the background's grey.
 bool IsGrey(QRgb pixel);
+QRgb Centre(const QImage& frame);
