@@ -153,15 +153,22 @@ struct Action {
 // The window comes up (a caption the program sets, say), or is gone.
 Action Appears(const QString& window) { return {Action::Appears, window}; }
 Action Disappears(const QString& window) { return {Action::Disappears, window}; }
-Action Narrower(const QString& window, int width) { return {.kind = Action::Narrower, .window = window, .width = width}; }
+// The window is narrower than the width: a box, not a main window.
+Action Narrower(const QString& window, int width) {
+    return {.kind = Action::Narrower, .window = window, .width = width};
+}
 // Keys typed into the window, after it is given the focus.
 Action Keys(const QString& window, const QStringList& keys) { return {Action::Keys, window, keys}; }
 // Keys typed wherever the focus is.
 Action Press(const QStringList& keys) { return {Action::Press, QString(), keys}; }
+// A drag from the window's centre by the offset with the button, the keys held meanwhile.
 Action Drag(const QString& window, QPoint by, const QString& button = "1", const QStringList& held = {}) {
     return {Action::Drag, window, held, by, button};
 }
-Action Click(const QString& window, QPoint at) { return {.kind = Action::Click, .window = window, .offset = at}; }
+// A click of the left button at that point of the window.
+Action Click(const QString& window, QPoint at) {
+    return {.kind = Action::Click, .window = window, .offset = at};
+}
 // The files dragged from another program onto the window, which then has the caption given.
 Action Drop(const QString& window, const QStringList& files, const QString& caption) {
     return {.kind = Action::Drop, .window = window, .files = files, .caption = caption};
