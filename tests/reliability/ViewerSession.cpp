@@ -81,6 +81,20 @@ QRgb ViewerSession::PaintedCentre() {
     return qRgb(rgba[0], rgba[1], rgba[2]);
 }
 
+QImage ViewerSession::PaintedFrame() {
+    dialog->OnPaint();
+    GlSurface* surface = dialog->Surface();
+    QOpenGLContext* context = dialog->view.renderContext;
+    const QSize size = surface->size() * surface->devicePixelRatio();
+    QImage frame(size, QImage::Format_RGBA8888);
+    if (context == nullptr || !context->makeCurrent(surface))
+        return QImage();
+    glReadBuffer(GL_BACK);  // still holds the frame that was swapped out
+    glReadPixels(0, 0, size.width(), size.height(), GL_RGBA, GL_UNSIGNED_BYTE, frame.bits());
+    context->doneCurrent();
+    return frame;
+}
+
 void ViewerSession::PressKey(int key) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     QCoreApplication::sendEvent(dialog.get(), &press);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QObject>
 #include <QRgb>
 #include <QTimer>
@@ -28,6 +29,8 @@ public:
     bool WaitForLoads(int milliseconds);
     // Paints a frame and reads its centre pixel.
     QRgb PaintedCentre();
+    // Paints a frame and reads it whole, bottom row first.
+    QImage PaintedFrame();
     void PressKey(int key);
     // A mouse move over the view with the buttons held.
     void MoveMouse(Qt::MouseButtons buttons, int x, int y);
