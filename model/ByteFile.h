@@ -20,7 +20,7 @@ public:
     // The system's reason why the last OpenFile failed; empty after one that succeeded.
     const std::string& OpenFailure() const;
     // Reads up to count bytes; returns how many were read, fewer than count only at the end
-    // of the file. Throws FileError on an input/output failure (reading a directory is one).
+    // of the file. Throws FileError on an input/output failure.
     int Read(void* destination, int count);
     void Close();
 

@@ -68,6 +68,14 @@ INSTANTIATE_TEST_SUITE_P(Rows, LowMemoryDeathTest, testing::Combine(testing::Val
                                     (std::get<1>(info.param) ? "_ReadAhead" : "");
                          });
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool addressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool addressSanitizer = false;
+#endif
+
 // The process may take this many bytes more address space than it has now.
 void LimitAddressSpace(long long extra) {
     long long pages = 0;
@@ -82,9 +90,8 @@ void LimitAddressSpace(long long extra) {
 
 // A first line of a gigabyte (a sparse file) where memory allows far less.
 TEST(LowMemoryDeathTest, ALineLongerThanMemoryAllows) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer's shadow memory needs an unlimited address space";
-#endif
+    if (addressSanitizer)
+        GTEST_SKIP() << "the sanitizer's shadow memory needs an unlimited address space";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
