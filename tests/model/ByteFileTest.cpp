@@ -4,13 +4,12 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "ByteFile.h"
 #include "FileError.h"
 #include "ScratchDir.h"
-
-#include <sys/stat.h>
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <QProgressBar>
 #include <fstream>
 #include <regex>
-#include <sys/stat.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "FileError.h"
