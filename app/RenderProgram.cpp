@@ -34,15 +34,6 @@ void Tell(const std::string& text) {
     std::fprintf(stderr, "vantiro-render: %s\n", text.c_str());
 }
 
-// Why a shape file gave no shape: it cannot be opened, or it holds none.
-std::string NoShape(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0)
-        return "cannot open " + path + ": " + std::strerror(errno);
-    close(fd);
-    return "no shape to draw was read from " + path;
-}
-
 }  // namespace
 
 int RenderProgram::Run(const std::vector<std::string>& arguments) {
@@ -117,13 +108,14 @@ std::string RenderProgram::Render() {
     FstShape shape;
     bool textured = false;
     try {
-        textured = ViewerDlg::LoadModelFiles(shape, view, modelPath);
+        if (!ViewerDlg::LoadModelFiles(shape, view, modelPath, textured))
+            return {};
     } catch (const FileError& error) {
         Tell(error.what());
         return {};
     }
     if (shape.GetPlaneCount() == 0) {
-        Tell(NoShape(ViewerDlg::BaseName(modelPath) + ".fsd"));
+        Tell("no shape to draw was read from " + modelPath);
         return {};
     }
     view.Frame(shape, 1.0);

@@ -35,9 +35,12 @@ public:
     // Loads the model path names: its .fsd and .tx files and the texture image, centres
     // the view on the shape and puts the shape's counts into the caption.
     void LoadModel(std::string path);
-    // The steps of LoadModel before the caption, on any shape and view: true when the
-    // shape got texture coordinates that match it and an image to go with them.
-    static bool LoadModelFiles(FstShape& shape, GlView& view, const std::string& path);
+    // The steps of LoadModel before the caption, on any shape and view. False when the
+    // shape file cannot be opened: the user has been told, and the shape and the view are
+    // as they were. textured is set when the shape got texture coordinates that match it
+    // and an image to go with them.
+    static bool LoadModelFiles(FstShape& shape, GlView& view, const std::string& path,
+                               bool& textured);
     // The path without what follows its last '.', if it has one: the model's files are
     // this with .fsd and .tx.
     static std::string BaseName(const std::string& path);

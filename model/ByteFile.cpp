@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "FileError.h"
@@ -14,9 +15,25 @@ ByteFile::~ByteFile() {
 
 bool ByteFile::OpenFile(const std::string& path) {
     Close();
-    descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     name = path;
-    return descriptor >= 0;
+    openFailure.clear();
+    const int opened = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (opened < 0) {
+        openFailure = std::strerror(errno);
+        return false;
+    }
+    struct stat status {};
+    if (::fstat(opened, &status) != 0 || !S_ISREG(status.st_mode)) {
+        openFailure = S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "Not a regular file";
+        ::close(opened);
+        return false;
+    }
+    descriptor = opened;
+    return true;
+}
+
+const std::string& ByteFile::OpenFailure() const {
+    return openFailure;
 }
 
 // Large reads that find no bytes read ahead go to the destination directly.

@@ -13,10 +13,14 @@ public:
     ByteFile(const ByteFile&) = delete;
     ByteFile& operator=(const ByteFile&) = delete;
 
-    // Opens the file for reading; false when it cannot be opened.
+    // Opens the file for reading; false when it cannot be opened or is no regular file
+    // (a FIFO or a device could block the open or never end), with the reason in
+    // OpenFailure. The open itself never waits.
     bool OpenFile(const std::string& path);
+    // The system's reason why the last OpenFile failed; empty after one that succeeded.
+    const std::string& OpenFailure() const;
     // Reads up to count bytes; returns how many were read, fewer than count only at the end
-    // of the file. Throws FileError on an input/output failure (reading a directory is one).
+    // of the file. Throws FileError on an input/output failure.
     int Read(void* destination, int count);
     void Close();
 
@@ -28,6 +32,7 @@ private:
 
     int descriptor = -1;
     std::string name;  // for the error text
+    std::string openFailure;
     std::unique_ptr<char[]> block;
     int begin = 0;  // bytes of block not yet handed out: begin .. end
     int end = 0;

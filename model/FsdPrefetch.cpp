@@ -45,7 +45,7 @@ void FsdPrefetch::Run() {
         FstTokenReader reader;
         if (identity.regular && reader.Open(path) != 0 && reader.ReadLine() == "1 FSTShape") {
             objectsRead = shape->ReadObjects(reader, log);
-            complete = true;
+            complete = !reader.Overrun();  // a file that ends early is read again, and told
         }
     } catch (...) {
         shape = std::make_unique<FstShape>();  // what was read goes at once

@@ -22,8 +22,8 @@ public:
     FstShape(const FstShape&) = delete;
     FstShape& operator=(const FstShape&) = delete;
 
-    // Mean of one coordinate (0 x, 1 y, 2 z) over all points; 0.0 for another axis,
-    // NaN when there are no points.
+    // Mean of one coordinate (0 x, 1 y, 2 z) over the points where it is finite; 0.0 for
+    // another axis and when there are none.
     double GetMean(int axis) const;
     int GetPlaneCount() const;
     int GetPointCount() const;
@@ -70,14 +70,18 @@ private:
     std::unique_ptr<TexCoordPrefetch> texCoordsAhead;
 
     void ReleasePlanes();
+    // No points and no planes.
+    void Empty();
     // The objects after the first line, with the progress calls made on a ProgDlg or kept
     // in a ProgressLog; how many were read.
     template <class Progress>
     int ReadObjects(FstTokenReader& reader, Progress& progress);
     template <class Progress>
-    void ReadPoints(FstTokenReader& reader, Progress& progress);
+    bool ReadObject(FstTokenReader& reader, bool first, Progress& progress);
     template <class Progress>
-    void ReadPlanes(FstTokenReader& reader, Progress& progress);
+    bool ReadPoints(FstTokenReader& reader, int count, Progress& progress);
+    template <class Progress>
+    bool ReadPlanes(FstTokenReader& reader, int count, Progress& progress);
     void TakeReadAhead(FsdPrefetch& ahead);
     static void ShowProgress(ProgDlg& progress);
     static std::string FormatCount(const char* format, int count);

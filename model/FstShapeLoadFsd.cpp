@@ -28,6 +28,8 @@ int FstShape::LoadFsd(const std::string& path) {
         ReadObjects(reader, progress);
     }
     reader.Close();
+    if (reader.Overrun())
+        WindowServices::MessageBox("File " + path + " ends early!");
     return pointCount;
 }
 
@@ -50,30 +52,46 @@ void FstShape::TakeReadAhead(FsdPrefetch& ahead) {
     planeCount = std::exchange(read.planeCount, 0);
 }
 
+// Nothing is made up past the end of the file: the read stops at the first value that
+// the file does not hold. The shape keeps what was complete: the object before, when the
+// file ends before the next one's points, else the complete points and planes of the
+// object it ends in; nothing when it ends before the first object's points.
 template <class Progress>
 int FstShape::ReadObjects(FstTokenReader& reader, Progress& progress) {
     const int objectCount = reader.ReadInt();
+    if (reader.Overrun())
+        Empty();
     int object = 0;
-    while (object < objectCount) {
-        // Once the reader is stuck (at the end of the file, or on a token too long to
-        // end), every further object reads the same as this one: a cut-off file that
-        // claims billions of objects ends here instead of looping for hours.
-        const bool stuck = reader.Exhausted();
-        reader.ReadInt();  // object header, unused
-        ReadPoints(reader, progress);
-        ReadPlanes(reader, progress);
+    while (object < objectCount && ReadObject(reader, object == 0, progress))
         ++object;
-        if (stuck)
-            break;
-    }
     return object;
 }
 
-// The count and array change together, so that a repaint while "Low memory!" is shown
-// never sees a count that the array does not have.
+// Whether the object was read to its end.
 template <class Progress>
-void FstShape::ReadPoints(FstTokenReader& reader, Progress& progress) {
+bool FstShape::ReadObject(FstTokenReader& reader, bool first, Progress& progress) {
+    reader.ReadInt();  // object header, unused
     const int count = reader.ReadInt();
+    if (reader.Overrun()) {
+        if (first)
+            Empty();
+        return false;
+    }
+    const bool pointsRead = ReadPoints(reader, count, progress);
+    const int planesToRead = pointsRead ? reader.ReadInt() : 0;
+    if (!pointsRead || reader.Overrun()) {
+        ReleasePlanes();  // those of the object before, which index other points
+        planeCount = 0;
+        return false;
+    }
+    return ReadPlanes(reader, planesToRead, progress);
+}
+
+// The count and array change together, so that a repaint while "Low memory!" is shown
+// never sees a count that the array does not have. Cut off, the points keep the complete
+// ones.
+template <class Progress>
+bool FstShape::ReadPoints(FstTokenReader& reader, int count, Progress& progress) {
     ShapeAllocator::Release(points);
     points = nullptr;
     pointCount = 0;
@@ -84,19 +102,25 @@ void FstShape::ReadPoints(FstTokenReader& reader, Progress& progress) {
     double threshold = step;
     const std::int64_t valueCount = 3 * std::int64_t{pointCount};
     for (std::int64_t i = 0; i < valueCount; ++i) {
-        points[i] = reader.ReadDouble();
+        const double value = reader.ReadDouble();
+        if (reader.Overrun()) {
+            pointCount = static_cast<int>(i / 3);
+            return false;
+        }
+        points[i] = value;
         if (static_cast<double>(i) > threshold) {
             progress.StepIt();
             threshold += step;
             progress.PumpMessages();
         }
     }
+    return true;
 }
 
-// Entries of planes stay null until their plane is read completely.
+// Entries of planes stay null until their plane is read completely. Cut off, the planes
+// keep the complete ones.
 template <class Progress>
-void FstShape::ReadPlanes(FstTokenReader& reader, Progress& progress) {
-    const int count = reader.ReadInt();
+bool FstShape::ReadPlanes(FstTokenReader& reader, int count, Progress& progress) {
     ReleasePlanes();
     planeCount = 0;
     planes = ShapeAllocator::AllocateArray<Plane*>(count);
@@ -107,10 +131,16 @@ void FstShape::ReadPlanes(FstTokenReader& reader, Progress& progress) {
     double threshold = step;
     for (int j = 0; j < planeCount; ++j) {
         const int attribute = reader.ReadInt();
-        Plane* plane = planePool.Allocate(reader.ReadInt());
-        plane->attribute = attribute;
-        for (int k = 0; k < plane->vertexCount; ++k)
+        const int vertexCount = reader.ReadInt();
+        Plane* plane = reader.Overrun() ? nullptr : planePool.Allocate(vertexCount);
+        for (int k = 0; plane != nullptr && k < plane->vertexCount; ++k)
             plane->vertices[k] = reader.ReadInt();
+        if (reader.Overrun()) {
+            // An incomplete plane stays in the pool until the shape's planes go.
+            planeCount = j;
+            return false;
+        }
+        plane->attribute = attribute;
         planes[j] = plane;
         if (static_cast<double>(j) > threshold) {
             progress.StepIt();
@@ -118,6 +148,7 @@ void FstShape::ReadPlanes(FstTokenReader& reader, Progress& progress) {
             progress.PumpMessages();
         }
     }
+    return true;
 }
 
 template int FstShape::ReadObjects(FstTokenReader&, ProgDlg&);

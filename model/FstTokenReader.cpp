@@ -14,6 +14,8 @@ int FstTokenReader::Open(const std::string& path) {
     pending.clear();
     start = 0;
     atEnd = false;
+    repeating = false;
+    overrun = false;
     try {
         Refill();
     } catch (const FileError&) {
@@ -26,6 +28,7 @@ int FstTokenReader::Open(const std::string& path) {
 // conversion skips them too.
 int FstTokenReader::ReadInt() {
     const char* token = SkipSeparators();
+    NoteRead(token);
     NumberParser::Span number;
     const int value = NumberParser::ParseInt(token, Last(), &number);
     Advance(token, number);
@@ -34,6 +37,7 @@ int FstTokenReader::ReadInt() {
 
 double FstTokenReader::ReadDouble() {
     const char* token = SkipSeparators();
+    NoteRead(token);
     NumberParser::Span number;
     const double value = NumberParser::ParseDouble(token, Last(), true, &number);
     Advance(token, number);
@@ -62,10 +66,21 @@ void FstTokenReader::Advance(const char* token, const NumberParser::Span& number
     const char* p = token == number.begin ? number.end : token;
     while (p != last && !IsSeparator(*p))
         ++p;
-    if (p != last)
+    const bool kept = p == last;
+    if (!kept)
         start = static_cast<std::size_t>(p - pending.data());
     if (pending.size() - start < refillThreshold)
         Refill();
+    repeating = kept && Exhausted();
+}
+
+void FstTokenReader::NoteRead(const char* token) {
+    if (repeating || (token == Last() && atEnd))
+        overrun = true;
+}
+
+bool FstTokenReader::Overrun() const {
+    return overrun;
 }
 
 bool FstTokenReader::Exhausted() {

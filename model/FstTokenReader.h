@@ -21,9 +21,11 @@ public:
     int ReadInt();
     double ReadDouble();
     std::string ReadLine();
-    // True when no further read can consume a byte or read more of the file, so that
-    // every later value is the one that the next read yields.
-    bool Exhausted();
+    // True once a read has found nothing more in the file to give: the file had ended,
+    // or the token before was the last one and had been handed out already (a last token
+    // without a separator after it, or one too long ever to end). Such a read still
+    // yields its value; the caller decides whether to keep it.
+    bool Overrun() const;
 
     // Bytes read from the file; those from offset start on are not yet consumed, and
     // their start is the current token. Consumed bytes are dropped at the next refill.
@@ -32,6 +34,11 @@ public:
     char buffer[chunkSize];
 
 private:
+    // Notes whether the read of the token at token finds anything new.
+    void NoteRead(const char* token);
+    // True when no further read can consume a byte or read more of the file, so that
+    // every later value is the one that the next read yields.
+    bool Exhausted();
     void Advance(const char* token, const NumberParser::Span& number);
     void Refill();
     // Drops the separators at the front of pending; where the token after them starts.
@@ -42,4 +49,6 @@ private:
 
     std::size_t start = 0;
     bool atEnd = false;  // read() has reported the end of the file
+    bool repeating = false;  // the token at start was handed out and can never go
+    bool overrun = false;
 };

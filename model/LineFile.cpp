@@ -1,6 +1,9 @@
 #include "LineFile.h"
 
 #include <cstring>
+#include <new>
+
+#include "ShapeAllocator.h"
 
 LineFile::~LineFile() {
     Close();
@@ -14,9 +17,13 @@ bool LineFile::Open(const std::string& path) {
     return file.OpenFile(path);
 }
 
+// A line put together in storage is handed over as it is, not copied.
 std::string LineFile::ReadLine() {
     std::string storage;
-    return std::string(ReadLine(storage));
+    const std::string_view line = ReadLine(storage);
+    if (line.data() == storage.data())
+        return storage;
+    return std::string(line);
 }
 
 std::string_view LineFile::ReadLine(std::string& storage) {
@@ -38,17 +45,26 @@ void LineFile::AssembleLine(std::string& line) {
         const char* first = buffer.get() + begin;
         const auto* newline = static_cast<const char*>(std::memchr(first, '\n', end - begin));
         if (newline == nullptr) {
-            line.append(first, end - begin);
+            Append(line, first, buffer.get() + end);
             begin = end;
             continue;
         }
-        line.append(first, newline);
+        Append(line, first, newline);
         begin = static_cast<int>(newline - buffer.get()) + 1;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         return;
     }
     // a last line without a line end, or empty at the end of the file
+}
+
+// A line longer than memory allows ends the program as any other block that cannot be had.
+void LineFile::Append(std::string& line, const char* first, const char* last) {
+    try {
+        line.append(first, last);
+    } catch (const std::bad_alloc&) {
+        ShapeAllocator::Fail();
+    }
 }
 
 void LineFile::Close() {

@@ -28,6 +28,7 @@ private:
     static constexpr int bufferSize = 65536;
 
     void AssembleLine(std::string& line);
+    static void Append(std::string& line, const char* first, const char* last);
     bool Fill();  // false at the end of the file
 
     ByteFile file;

@@ -27,8 +27,11 @@ public:
         return static_cast<T*>(Allocate(count, sizeof(T)));
     }
 
-private:
+    // "Low memory!" and the end of the process (std::bad_alloc on a quiet thread): for
+    // storage of the readers that is not had through Allocate.
     [[noreturn]] static void Fail();
+
+private:
     static bool Fits(std::size_t bytes);
     static std::int64_t AvailableBytes();
 

@@ -443,7 +443,8 @@ TEST_F(Drops, SeveralFilesLoadInDropOrderAndTheLastOneShows) {
 TEST_F(Drops, AFileThatFailsLeavesTheNextOneToLoad) {
     folder.Write("text.fsd", "not a shape\n");
     folder.WriteSquare("broken", "");
-    folder.MakeFolder("broken.tx");  // reading it fails with a file error
+    // a regular file whose reads fail with a file error
+    std::filesystem::create_symlink("/proc/self/mem", folder.Path("broken.tx"));
     viewer.closer.boxes.clear();
     PostDrop(*viewer, Files({folder.Path("text.fsd"), folder.Path("broken.fsd"),
                              ExamplePath("cube.fsd")}));
@@ -516,9 +517,12 @@ TEST_F(Drops, HomeDuringALoadLeavesTheCamera) {
 
 TEST_F(Drops, ALongPathIsCut) {
     const std::string path = folder.Path(std::string(1100, 'a') + ".fsd");
+    viewer.closer.boxes.clear();
     viewer->OnDropFiles({path});
     const std::string cut = path.substr(0, ViewerDlg::maxDropPath);
-    EXPECT_EQ(Caption(*viewer), Object(cut.substr(cut.rfind('/') + 1), 0, 0));
+    ASSERT_EQ(viewer.closer.Texts().size(), 1u);
+    EXPECT_EQ(viewer.closer.Texts()[0].rfind("Cannot open file " + ViewerDlg::BaseName(cut) + ".fsd: ", 0), 0u)
+        << viewer.closer.Texts()[0];
 }
 
 // A file manager's URL percent-encodes a name's bytes; those that are not UTF-8 stay

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <cmath>
 #include <filesystem>
+#include <sys/stat.h>
 
 #include "AppTestSupport.h"
 #include "FileError.h"
@@ -56,6 +57,13 @@ TEST_P(LoadModelCases, ReadsTheFilesAndSetsCaptionViewAndTexture) {
     EXPECT_FALSE(viewer->Loading());
 }
 
+// base.fsd and base.tx renamed with the extensions given.
+void Rename(const ModelFolder& f, const std::string& base, const std::vector<std::string>& from,
+            const std::string& fsd, const std::string& tx) {
+    for (const std::string& extension : from)
+        std::filesystem::rename(f.Path(base + "." + extension), f.Path(base + "." + (extension == "fsd" ? fsd : tx)));
+}
+
 void Textured(const ModelFolder& f, const std::string& base, double x = 0) {
     f.WriteSquare(base, "", x);
     const std::size_t slash = base.rfind('/');
@@ -88,8 +96,34 @@ const LoadCase loadCases[] = {
      "win\\chair.fsd", "", "Object chair.fsd consists of 2 planes (4 points)", {}, 8, -3},
     {"NoSeparatorShowsTheWholePath", [](auto& f) { f.MakeFolder("m"); Textured(f, "m/chair", 2); },
      "chair.fsd", "m", "Object chair.fsd consists of 2 planes (4 points)", {}, 8, -2},
-    {"MissingShapeFileKeepsTheEmptyShapeAndTheView", [](auto&) {},
-     "none.fsd", "", "Object none.fsd consists of 0 planes (0 points)", {}, 0, 0},
+    {"MissingShapeFileIsToldAndEndsTheLoad", [](auto&) {},
+     "none.fsd", "", "Vantiro", {"Cannot open file @none.fsd: No such file or directory"}, 0, 0},
+    {"DirectoryAsTheShapeFile", [](auto& f) { f.MakeFolder("dir.fsd"); },
+     "dir.fsd", "", "Vantiro", {"Cannot open file @dir.fsd: Is a directory"}, 0, 0},
+    {"FifoAsTheShapeFile", [](auto& f) { ::mkfifo(f.Path("pipe.fsd").c_str(), 0600); },
+     "pipe.fsd", "", "Vantiro", {"Cannot open file @pipe.fsd: Not a regular file"}, 0, 0},
+    {"OtherExtensionNamesTheShapeFile", [](auto&) {},
+     "cube.obj", "", "Vantiro", {"Cannot open file @cube.fsd: No such file or directory"}, 0, 0},
+    {"FifoAsTheTxFileIsSkipped",
+     [](auto& f) {
+         f.WriteSquare("piped", "", 6);
+         ::mkfifo(f.Path("piped.tx").c_str(), 0600);
+     },
+     "piped.fsd", "", "Object piped.fsd consists of 2 planes (4 points)", {}, 0, -6},
+    {"UpperCaseExtensions", [](auto& f) { Textured(f, "SCAN", 3); Rename(f, "SCAN", {"fsd", "tx"}, "FSD", "TX"); },
+     "SCAN.FSD", "", "Object SCAN.FSD consists of 2 planes (4 points)", {}, 8, -3},
+    {"ExtensionsInAnyCase", [](auto& f) { Textured(f, "scan", 3); Rename(f, "scan", {"fsd", "tx"}, "Fsd", "tX"); },
+     "scan.fsd", "", "Object scan.fsd consists of 2 planes (4 points)", {}, 8, -3},
+    {"NoExtensionGivenFindsUpperCase", [](auto& f) { Textured(f, "SCAN", 3); Rename(f, "SCAN", {"fsd", "tx"}, "FSD", "TX"); },
+     "SCAN", "", "Object SCAN consists of 2 planes (4 points)", {}, 8, -3},
+    {"LowerCaseExtensionComesFirst",
+     [](auto& f) {
+         f.WriteSquare("both", "", 1);
+         f.WriteSquare("up", "", 2);
+         Rename(f, "up", {"fsd"}, "FSD", "");
+         std::filesystem::rename(f.Path("up.FSD"), f.Path("both.FSD"));
+     },
+     "both.FSD", "", "Object both.FSD consists of 2 planes (4 points)", {}, 0, -1},
     {"NotAnFstFile", [](auto& f) { f.Write("bad.fsd", "1 FSTShape \n1\n"); },
      "bad.fsd", "", "Object bad.fsd consists of 0 planes (0 points)",
      {"File @bad.fsd is not FST file!"}, 0, 0},
@@ -157,10 +191,31 @@ TEST(LoadModel, TheTexturedShapeIsDrawnAtTheCentre) {
     EXPECT_EQ(frame.pixel(frame.width() / 2 - 20, frame.height() / 2 - 20), orange);
 }
 
+// The shape, the texture, the view and the caption stay those of the model on show.
+TEST(LoadModel, AShapeFileThatCannotBeOpenedLeavesTheModelOnShow) {
+    ModelFolder folder;
+    Textured(folder, "first", 4);
+    ShownViewer viewer;
+    viewer->LoadModel(folder.Path("first.fsd"));
+    const std::string caption = Caption(*viewer);
+    const unsigned texture = viewer->view.textureName;
+    const double* points = viewer->shape.points;
+    viewer.closer.boxes.clear();
+    viewer->LoadModel(folder.Path("cube.obj"));
+    EXPECT_EQ(viewer.closer.Texts(),
+              std::vector<std::string>{"Cannot open file " + folder.Path("cube.fsd") + ": No such file or directory"});
+    EXPECT_EQ(Caption(*viewer), caption);
+    EXPECT_EQ(viewer->view.textureName, texture);
+    EXPECT_EQ(viewer->view.translateX, -4);
+    EXPECT_EQ(viewer->shape.points, points);
+    EXPECT_EQ(viewer->shape.GetPlaneCount(), 2);
+}
+
 TEST(LoadModel, AFileErrorEndsTheLoadAndReachesTheCaller) {
     ModelFolder folder;
     folder.WriteSquare("broken", "");
-    folder.MakeFolder("broken.tx");
+    // a regular file whose reads fail with a file error
+    std::filesystem::create_symlink("/proc/self/mem", folder.Path("broken.tx"));
     ShownViewer viewer;
     EXPECT_THROW(viewer->LoadModel(folder.Path("broken.fsd")), FileError);
     EXPECT_EQ(Caption(*viewer), "Vantiro");

@@ -190,20 +190,21 @@ const RenderCase renderCases[] = {
      noDisplay, 1, {"File text.fsd is not FST file!", "vantiro-render: no shape to draw was read from text.fsd"}, 0, nullptr},
     {"MissingShapeFile",
      [](const ModelFolder&) { return std::vector<std::string>{"gone.fsd", "out.png"}; }, noDisplay, 1,
-     {"vantiro-render: cannot open gone.fsd: No such file or directory"}, 0, nullptr},
+     {"Cannot open file gone.fsd: No such file or directory"}, 0, nullptr},
     {"ShapeFileAFolder",
      [](const ModelFolder& f) {
          f.MakeFolder("folder.fsd");
          return std::vector<std::string>{"folder.fsd", "out.png"};
      },
-     noDisplay, 1, {"vantiro-render: "}, 0, nullptr},
+     noDisplay, 1, {"Cannot open file folder.fsd: Is a directory"}, 0, nullptr},
+    // Only regular files are read: a folder is a .tx file that cannot be opened.
     {"TexCoordFileAFolder",
      [](const ModelFolder& f) {
          CopyExample(f, "cube.fsd");
          f.MakeFolder("cube.tx");
          return std::vector<std::string>{"cube.fsd", "out.png"};
      },
-     noDisplay, 1, {"vantiro-render: Cannot read cube.tx"}, 0, nullptr},
+     noDisplay, 0, {}, 512, [](const QImage& p) { return Framed(p) + PlainAndLit(p); }},
     {"OutputFolderMissing",
      [](const ModelFolder& f) {
          Cube(f);

@@ -41,34 +41,38 @@ bool Spend(std::int64_t& budget, int count, int valuesEach) {
     return budget >= 0;
 }
 
-// Reads the file as LoadFsd does, without storing anything.
+// Reads the file as LoadFsd does, without storing anything: up to the first value the
+// file does not hold.
 bool CountsFit(const std::string& path) {
     FstTokenReader reader;
     if (reader.Open(path) == 0 || reader.ReadLine() != "1 FSTShape")
         return true;
     std::int64_t budget = valueBudget;
     const int objectCount = reader.ReadInt();
-    for (int object = 0; object < objectCount; ++object) {
-        const bool stuck = reader.Exhausted();  // LoadFsd reads no object after this one
+    for (int object = 0; object < objectCount && !reader.Overrun(); ++object) {
         reader.ReadInt();
         const int pointCount = reader.ReadInt();
+        if (reader.Overrun())
+            break;
         if (!Spend(budget, pointCount, 3))
             return false;
-        for (std::int64_t i = 0; i < 3 * std::int64_t{pointCount}; ++i)
+        for (std::int64_t i = 0; i < 3 * std::int64_t{pointCount} && !reader.Overrun(); ++i)
             reader.ReadDouble();
         const int planeCount = reader.ReadInt();
+        if (reader.Overrun())
+            break;
         if (!Spend(budget, planeCount, 2))
             return false;
-        for (int j = 0; j < planeCount; ++j) {
+        for (int j = 0; j < planeCount && !reader.Overrun(); ++j) {
             reader.ReadInt();
             const int vertexCount = reader.ReadInt();
+            if (reader.Overrun())
+                break;
             if (!Spend(budget, vertexCount, 1))
                 return false;
             for (int k = 0; k < vertexCount; ++k)
                 reader.ReadInt();
         }
-        if (stuck)
-            break;
     }
     return true;
 }
@@ -96,11 +100,40 @@ void CheckShape(const FstShape& shape, int result) {
     (void)keptIndices;
 }
 
-void Load(FstShape& shape, const std::string& path) {
+// Tokens of the file: runs of bytes other than space, LF, CR and 0. The reader drops the
+// rest of a chunk from a 0 byte on, which can only take tokens away.
+std::int64_t TokenCount(const std::uint8_t* data, std::size_t size) {
+    std::int64_t tokens = 0;
+    bool inToken = false;
+    for (std::size_t i = 0; i < size; ++i) {
+        const bool separator = data[i] == ' ' || data[i] == '\n' || data[i] == '\r' || data[i] == 0;
+        tokens += !separator && !inToken;
+        inToken = !separator;
+    }
+    return tokens;
+}
+
+// Nothing is made up past the end of the file: a shape read from it holds no more values
+// than the file has tokens. A token cut at a chunk's end can give a value of its own
+// once per 128 bytes or so, hence the allowance.
+void CheckNothingMadeUp(const FstShape& shape, std::int64_t tokens, std::size_t size) {
+    std::int64_t values = 3 * std::int64_t{shape.pointCount};
+    for (int j = 0; j < shape.planeCount; ++j)
+        values += 2 + shape.planes[j]->vertexCount;
+    FuzzHost::Expect(values <= tokens + static_cast<std::int64_t>(size / 64) + 1, "values read past the end of the file");
+}
+
+// Loads the file into a shape that holds the square; the shape's values are checked
+// against the file when the file replaced the square's points.
+void Load(FstShape& shape, const std::string& path, std::int64_t tokens = -1, std::size_t size = 0) {
+    const double* before = shape.points;
     const int result = shape.LoadFsd(path);
     for (const std::string& text : FuzzHost::TakeMessages())
-        FuzzHost::Expect(text == "File " + path + " is not FST file!", "unexpected message: " + text);
+        FuzzHost::Expect(text == "File " + path + " is not FST file!" || text == "File " + path + " ends early!",
+                         "unexpected message: " + text);
     CheckShape(shape, result);
+    if (tokens >= 0 && shape.points != before)
+        CheckNothingMadeUp(shape, tokens, size);
 }
 
 const std::string square = "1 FSTShape\n1\n0\n4\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n2\n7 3 0 1 2\n8 4 0 2 3 1\n";
@@ -119,6 +152,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return -1;  // not added to the corpus
     FstShape shape;
     Load(shape, FuzzHost::WriteFile("square.fsd", reinterpret_cast<const std::uint8_t*>(square.data()), square.size()));
-    Load(shape, path);
+    Load(shape, path, TokenCount(data, size), size);
     return 0;
 }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "ByteFile.h"
@@ -58,14 +61,53 @@ TEST(ByteFileTest, ReopeningStartsOverAtTheBeginning) {
     EXPECT_EQ(read, "second file");
 }
 
-TEST(ByteFileTest, EveryReadOfADirectoryThrows) {
-    ScratchFolder dir;
+// A regular file whose every read fails (EIO): there is no memory at address 0.
+TEST(ByteFileTest, EveryReadThatFailsThrows) {
     ByteFile file;
-    ASSERT_TRUE(file.OpenFile(dir.root.string()));
+    ASSERT_TRUE(file.OpenFile("/proc/self/mem"));
     char bytes[1024];
     EXPECT_THROW(file.Read(bytes, sizeof bytes), FileError);
     EXPECT_THROW(file.Read(bytes, sizeof bytes), FileError);
     EXPECT_THROW(file.Read(bytes, 100000), FileError);
 }
+
+struct OpenRow {
+    const char* name;
+    // Makes the file in the folder and returns its path.
+    std::function<std::string(const ScratchFolder&)> make;
+    std::string failure;  // empty: it opens
+};
+
+class OpenTest : public testing::TestWithParam<OpenRow> {};
+
+// Only regular files open; nothing that could block the open or never end, and none waits.
+TEST_P(OpenTest, OpensOnlyRegularFilesAndTellsWhyNot) {
+    const OpenRow& row = GetParam();
+    ScratchFolder dir;
+    ByteFile file;
+    EXPECT_EQ(file.OpenFile(row.make(dir)), row.failure.empty());
+    EXPECT_EQ(file.OpenFailure(), row.failure);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, OpenTest, testing::Values(
+    OpenRow{"RegularFile", [](const ScratchFolder& d) { return d.Write("file", "x"); }, ""},
+    OpenRow{"LinkToARegularFile",
+            [](const ScratchFolder& d) {
+                std::filesystem::create_symlink(d.Write("file", "x"), d.Path("link"));
+                return d.Path("link");
+            },
+            ""},
+    OpenRow{"Missing", [](const ScratchFolder& d) { return d.Path("missing"); }, "No such file or directory"},
+    OpenRow{"Directory", [](const ScratchFolder& d) { return d.root.string(); }, "Is a directory"},
+    OpenRow{"Fifo",
+            [](const ScratchFolder& d) {
+                ::mkfifo(d.Path("fifo").c_str(), 0600);
+                return d.Path("fifo");
+            },
+            "Not a regular file"},
+    OpenRow{"CharacterDevice", [](const ScratchFolder&) { return std::string("/dev/zero"); }, "Not a regular file"},
+    OpenRow{"FolderInThePathIsAFile",
+            [](const ScratchFolder& d) { return d.Write("file", "x") + "/inside"; }, "Not a directory"}),
+    [](const testing::TestParamInfo<OpenRow>& info) { return std::string(info.param.name); });
 
 }  // namespace

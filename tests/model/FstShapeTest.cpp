@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "FstShape.h"
@@ -18,7 +20,7 @@ TEST(FstShapeTest, StartsEmpty) {
     EXPECT_EQ(shape.planes, nullptr);
     EXPECT_EQ(shape.points, nullptr);
     EXPECT_EQ(shape.texCoords, nullptr);
-    EXPECT_TRUE(std::isnan(shape.GetMean(0)));
+    EXPECT_EQ(shape.GetMean(0), 0.0);
 }
 
 TEST(FstShapeTest, MeanPerAxisAndZeroForAnotherAxis) {
@@ -33,6 +35,45 @@ TEST(FstShapeTest, MeanPerAxisAndZeroForAnotherAxis) {
     EXPECT_EQ(shape.GetMean(-1), 0.0);
     EXPECT_EQ(shape.GetMean(3), 0.0);
 }
+
+constexpr double infinity = std::numeric_limits<double>::infinity();
+constexpr double largest = std::numeric_limits<double>::max();
+
+struct MeanRow {
+    const char* name;
+    std::vector<double> xs;  // the points' x; y and z are 0
+    double mean;
+};
+
+class MeanTest : public testing::TestWithParam<MeanRow> {};
+
+// One coordinate that is infinite, NaN or so large that the sum overflows must not make
+// the mean, and with it the whole view, infinite or NaN.
+TEST_P(MeanTest, TakesTheFiniteCoordinatesWithoutOverflow) {
+    const MeanRow& row = GetParam();
+    FstShape shape;
+    shape.points = ShapeAllocator::AllocateArray<double>(3 * static_cast<std::int64_t>(row.xs.size()));
+    shape.pointCount = static_cast<int>(row.xs.size());
+    for (std::size_t k = 0; k < row.xs.size(); ++k)
+        shape.points[3 * k] = row.xs[k];
+    const double mean = shape.GetMean(0);
+    EXPECT_TRUE(std::isfinite(mean)) << mean;
+    EXPECT_DOUBLE_EQ(mean, row.mean);
+    EXPECT_EQ(shape.GetMean(1), 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, MeanTest, testing::Values(
+    MeanRow{"PlainValues", {1, 2, 6}, 3},
+    MeanRow{"TenthsAsTheirPlainSum", {0.1, 0.2, 0.4}, (0.1 + 0.2 + 0.4) / 3},
+    MeanRow{"InfinityLeftOut", {infinity, 2, 4}, 3},
+    MeanRow{"MinusInfinityLeftOut", {-infinity, 5}, 5},
+    MeanRow{"NaNLeftOut", {std::nan(""), 1, 2, 3}, 2},
+    MeanRow{"NothingFinite", {infinity, -infinity, std::nan("")}, 0},
+    MeanRow{"SumOfTwoLargeValuesOverflows", {1e308, 1e308}, 1e308},
+    MeanRow{"LargestValuesOfBothSigns", {largest, largest, -largest, -largest, largest}, largest / 5},
+    MeanRow{"ThousandLargestValues", std::vector<double>(1000, largest), largest},
+    MeanRow{"LargeValueBesideInfinity", {1e308, infinity, 1e308, 1e308}, 1e308}),
+    [](const testing::TestParamInfo<MeanRow>& info) { return std::string(info.param.name); });
 
 // The destructor releases every record and array; under the sanitizers a leak or a
 // double release fails here.

@@ -10,15 +10,20 @@
 
 namespace {
 
-// Integers read one after the other from a file of the given bytes.
-std::vector<int> ReadInts(const std::string& bytes, int count) {
+// Integers read one after the other from a file of the given bytes, and the index of
+// the first read that found nothing more in the file (-1 for none).
+std::pair<std::vector<int>, int> ReadInts(const std::string& bytes, int count) {
     ScratchFolder dir;
     FstTokenReader reader;
     EXPECT_EQ(reader.Open(dir.Write("tokens", bytes)), 1);
     std::vector<int> values;
-    for (int k = 0; k < count; ++k)
+    int firstOverrun = -1;
+    for (int k = 0; k < count; ++k) {
         values.push_back(reader.ReadInt());
-    return values;
+        if (reader.Overrun() && firstOverrun == -1)
+            firstOverrun = k;
+    }
+    return {values, firstOverrun};
 }
 
 std::string Spaces(int count) {
@@ -29,45 +34,48 @@ struct TokenRow {
     const char* name;
     std::string bytes;
     std::vector<int> values;
+    int firstOverrun;  // the first read that the file holds nothing for; -1: none
 };
 
 class TokenTest : public testing::TestWithParam<TokenRow> {};
 
 TEST_P(TokenTest, ReadsTheValuesInOrder) {
     const TokenRow& row = GetParam();
-    EXPECT_EQ(ReadInts(row.bytes, static_cast<int>(row.values.size())), row.values);
+    const auto [values, firstOverrun] = ReadInts(row.bytes, static_cast<int>(row.values.size()));
+    EXPECT_EQ(values, row.values);
+    EXPECT_EQ(firstOverrun, row.firstOverrun);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, TokenTest, testing::Values(
-    TokenRow{"SpaceLfCrSeparate", "1 2\n3\r4\r\n\n  5", {1, 2, 3, 4, 5}},
+    TokenRow{"SpaceLfCrSeparate", "1 2\n3\r4\r\n\n  5", {1, 2, 3, 4, 5}, -1},
     // a tab is part of the token: 1<tab>2 reads as 1 and goes whole
-    TokenRow{"TabDoesNotSeparate", "1\t2 3 ", {1, 3}},
-    TokenRow{"PrefixOfTokenThenWholeTokenGoes", "12abc 7 1.5 8 ", {12, 7, 1, 8}},
-    TokenRow{"LastTokenWithoutSeparatorRepeats", "1 2 3", {1, 2, 3, 3, 3}},
-    TokenRow{"EndAfterSeparatorGivesZeros", "1 2\n", {1, 2, 0, 0}},
-    TokenRow{"EmptyFile", "", {0, 0}},
+    TokenRow{"TabDoesNotSeparate", "1\t2 3 ", {1, 3}, -1},
+    TokenRow{"PrefixOfTokenThenWholeTokenGoes", "12abc 7 1.5 8 ", {12, 7, 1, 8}, -1},
+    TokenRow{"LastTokenWithoutSeparatorRepeats", "1 2 3", {1, 2, 3, 3, 3}, 3},
+    TokenRow{"EndAfterSeparatorGivesZeros", "1 2\n", {1, 2, 0, 0}, 2},
+    TokenRow{"EmptyFile", "", {0, 0}, 0},
     // bytes after a 0 byte of a chunk are dropped; the next chunk goes on
     TokenRow{"ChunkCutAtZeroByte",
-             "5 " + std::string(1, '\0') + "9 9 9" + Spaces(1016) + " 7 ", {5, 7, 0}},
+             "5 " + std::string(1, '\0') + "9 9 9" + Spaces(1016) + " 7 ", {5, 7, 0}, 2},
     // the first chunk ends inside a token while 128 bytes (separators and the token's
     // start) are pending: that part gives a value, then the whole token is read once more
     TokenRow{"TokenCutWith128Pending",
-             "1" + Spaces(894) + "2" + Spaces(126) + "34" + "56 9 ", {1, 2, 34, 3456, 9}},
+             "1" + Spaces(894) + "2" + Spaces(126) + "34" + "56 9 ", {1, 2, 34, 3456, 9}, -1},
     TokenRow{"TokenCutWith127PendingIsReadWhole",
-             "1" + Spaces(895) + "2" + Spaces(125) + "34" + "56 9 ", {1, 2, 3456, 9}},
+             "1" + Spaces(895) + "2" + Spaces(125) + "34" + "56 9 ", {1, 2, 3456, 9}, -1},
     // separators alone run to the end of a chunk while 128 or more bytes are pending:
     // that read gives 0, then the next chunk is read
-    TokenRow{"SeparatorRunToChunkEndGivesZero", "1" + Spaces(1023) + "2 3 ", {1, 0, 2, 3}},
+    TokenRow{"SeparatorRunToChunkEndGivesZero", "1" + Spaces(1023) + "2 3 ", {1, 0, 2, 3}, -1},
     // the cut token's part alone: of 128 bytes it never goes, of 127 the next chunk completes it
     TokenRow{"TokenPartOf128StaysForever",
-             "1" + Spaces(895) + std::string(127, '0') + "7" + "8 9 ", {1, 7, 7, 7}},
+             "1" + Spaces(895) + std::string(127, '0') + "7" + "8 9 ", {1, 7, 7, 7}, 2},
     TokenRow{"TokenPartOf127IsCompleted",
-             "1" + Spaces(896) + std::string(126, '0') + "7" + "8 9 ", {1, 7, 78, 9}},
+             "1" + Spaces(896) + std::string(126, '0') + "7" + "8 9 ", {1, 7, 78, 9}, -1},
     // a token reached with fewer than 128 bytes pending is read whole across chunks
     TokenRow{"TokenNearChunkEndIsReadWhole",
-             "1" + Spaces(960) + "22" + Spaces(57) + "3333" + "5555 6 ", {1, 22, 33335555, 6}},
+             "1" + Spaces(960) + "22" + Spaces(57) + "3333" + "5555 6 ", {1, 22, 33335555, 6}, -1},
     TokenRow{"TokenEndingExactlyAtChunkEnd",
-             "1" + Spaces(1019) + "1234" + " 9 ", {1, 1234, 1234, 9}}),
+             "1" + Spaces(1019) + "1234" + " 9 ", {1, 1234, 1234, 9}, -1}),
     RowName());
 
 TEST(FstTokenReaderTest, ReadsRealsWithEveryExponentLetter) {
@@ -106,7 +114,7 @@ TEST(FstTokenReaderTest, OpenFailsOnMissingFile) {
 TEST(FstTokenReaderTest, ReadErrorAfterTheFirstChunkIsThrown) {
     ScratchFolder dir;
     FstTokenReader reader;
-    ASSERT_EQ(reader.Open(dir.root.string()), 1);
+    ASSERT_EQ(reader.Open("/proc/self/mem"), 1);  // a regular file whose reads fail (EIO)
     EXPECT_TRUE(reader.pending.empty());
     EXPECT_THROW(reader.ReadLine(), FileError);
 }

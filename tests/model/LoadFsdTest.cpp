@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QProgressBar>
+#include <fstream>
 #include <regex>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "FileError.h"
@@ -38,6 +40,9 @@ std::string Replace(std::string text, const std::string& from, const std::string
     return std::regex_replace(text, std::regex(from), to);
 }
 
+// A regular file whose every read fails (EIO): there is no memory at address 0.
+const std::string failingFile = "/proc/self/mem";
+
 const std::string square =
     "1 FSTShape\n1\n0\n4\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n2\n7 3 0 1 2\n8 3 0 2 3\n";
 const std::vector<double> squarePoints{0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
@@ -68,19 +73,23 @@ struct LoadRow {
     std::string bytes;
     std::vector<double> points;
     std::vector<PlaneRecord> planes;
+    bool endsEarly = false;  // the user is told that the file ends early
 };
 
 class LoadFsdTest : public testing::TestWithParam<std::tuple<LoadRow, bool>> {};
 
+// Over a model loaded before, which no part of the row's file may leave behind.
 TEST_P(LoadFsdTest, ReadsPointsAndPlanes) {
     const auto& [row, readAhead] = GetParam();
     ScratchFolder dir;
     WindowWatcher watcher;
     FstShape shape;
+    shape.LoadFsd(dir.Write("before.fsd", "1 FSTShape\n1\n0\n1\n9 9 9\n1\n9 1 0\n"));
     EXPECT_EQ(Load(shape, dir.Write("shape.fsd", row.bytes), readAhead), static_cast<int>(row.points.size() / 3));
     EXPECT_EQ(Points(shape), row.points);
     EXPECT_EQ(Planes(shape), row.planes);
-    EXPECT_TRUE(watcher.closer.boxes.empty());
+    const std::vector<std::string> endsEarly{"File " + dir.Path("shape.fsd") + " ends early!"};
+    EXPECT_EQ(watcher.closer.Texts(), row.endsEarly ? endsEarly : std::vector<std::string>{});
     EXPECT_EQ(VisibleProgressWindows(), 0);
 }
 
@@ -98,12 +107,22 @@ const LoadRow loadRows[] = {
             {7, 8, 9}, {{3, {0}}, {4, {0, 0, 0}}}},
     LoadRow{"PlanesOfZeroAndFourVertices", "1 FSTShape\n1\n0\n1\n1 2 3\n2\n4 0\n6 4 0 0 0 0\n",
             {1, 2, 3}, {{4, {}}, {6, {0, 0, 0, 0}}}},
-    LoadRow{"EndsEarlyInCoordinates", "1 FSTShape\n1\n0\n2\n1 2 3\n4\n", {1, 2, 3, 4, 0, 0}, {}},
+    LoadRow{"EndsEarlyInCoordinates", "1 FSTShape\n1\n0\n2\n1 2 3\n4\n", {1, 2, 3}, {}, true},
+    LoadRow{"EndsEarlyWithoutLineEndInCoordinates", "1 FSTShape\n1\n0\n2\n1 2 3\n4", {1, 2, 3}, {}, true},
+    LoadRow{"EndsBeforeThePlaneCount", square.substr(0, square.find("2\n7")), squarePoints, {}, true},
+    LoadRow{"EndsInsideAPlane", square.substr(0, square.size() - 4), squarePoints, {{7, {0, 1, 2}}}, true},
+    LoadRow{"EndsAfterAnAttribute", square.substr(0, square.size() - 9), squarePoints, {{7, {0, 1, 2}}}, true},
+    // every further plane would be made of this count, each of 100000000 indices
+    LoadRow{"LastCountWithoutLineEnd", "1 FSTShape\n1\n0\n1\n0 0 0\n100000000", {0, 0, 0}, {}, true},
+    LoadRow{"EndsAfterThePointCount", "1 FSTShape\n1\n0\n100000000\n", {}, {}, true},
+    LoadRow{"EndsBeforeThePointCount", "1 FSTShape\n1\n0\n", {}, {}, true},
+    LoadRow{"EndsBeforeTheObjectCount", "1 FSTShape\n", {}, {}, true},
     LoadRow{"ExponentLettersAndSigns", "1 FSTShape\n1\n0\n1\n1d1 -2.5E-1 +3e0\n0\n", {10, -0.25, 3}, {}},
     LoadRow{"TabInsideAToken", "1 FSTShape\n1\n0\n1\n1\t2 3 4\n0\n", {1, 3, 4}, {}},
-    LoadRow{"HugeObjectCountInACutOffFile", "1 FSTShape\n2000000000\n0\n1\n1 2 3\n1\n5 2 0 0", {}, {}},
+    LoadRow{"HugeObjectCountInACutOffFile", "1 FSTShape\n2000000000\n0\n1\n1 2 3\n1\n5 2 0 0",
+            {1, 2, 3}, {{5, {0, 0}}}, true},
     LoadRow{"HugeObjectCountOnATokenTooLongToEnd",
-            "1 FSTShape\n2000000000\n" + std::string(2000, '0') + " 1\n", {}, {}},
+            "1 FSTShape\n2000000000\n" + std::string(2000, '0') + " 1\n", {}, {}, true},
     LoadRow{"IndicesStoredAsRead", "1 FSTShape\n1\n0\n1\n0 0 0\n1\n-9 3 5 -1 99\n",
             {0, 0, 0}, {{-9, {5, -1, 99}}}}};
 
@@ -164,12 +183,26 @@ TEST(LoadFsdTest, MissingFileIsSkippedWithoutMessage) {
     EXPECT_EQ(VisibleProgressWindows(), 0);
 }
 
+// Special files are not read: a FIFO would block the open, a device never end.
+TEST(LoadFsdTest, OnlyRegularFilesAreReadAndNoneBlocks) {
+    ScratchFolder dir;
+    ASSERT_EQ(::mkfifo(dir.Path("fifo.fsd").c_str(), 0600), 0);
+    for (const std::string& path : {dir.Path("fifo.fsd"), dir.root.string(), std::string("/dev/zero")}) {
+        WindowWatcher watcher;
+        FstShape shape;
+        shape.LoadFsd(dir.Write("square.fsd", square));
+        EXPECT_EQ(shape.LoadFsd(path), 0) << path;
+        EXPECT_TRUE(watcher.closer.Texts().empty()) << path;
+        EXPECT_EQ(Planes(shape), squarePlanes) << path;
+    }
+}
+
 TEST(LoadFsdTest, ReadErrorReachesTheCallerAndClosesTheWindow) {
     ScratchFolder dir;
     WindowWatcher watcher;
     FstShape shape;
     shape.LoadFsd(dir.Write("square.fsd", square));
-    EXPECT_THROW(shape.LoadFsd(dir.root.string()), FileError);
+    EXPECT_THROW(shape.LoadFsd(failingFile), FileError);
     EXPECT_EQ(VisibleProgressWindows(), 0);
     EXPECT_TRUE(watcher.closer.boxes.empty());
     EXPECT_EQ(Points(shape), squarePoints);
@@ -235,6 +268,61 @@ const ProgressRow progressRows[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, LoadFsdProgressTest,
                          testing::Combine(testing::ValuesIn(progressRows), testing::Bool()),
                          BothWaysName<ProgressRow>);
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Equal but for the last element, which may come from a token the cut shortened.
+template <class T>
+bool PrefixBarTheLast(const std::vector<T>& cut, const std::vector<T>& full) {
+    return cut.size() <= full.size() && (cut.empty() || std::equal(cut.begin(), cut.end() - 1, full.begin()));
+}
+
+class CutOffFileTest : public testing::TestWithParam<std::tuple<const char*, bool>> {};
+
+// An example file cut at many places, as an interrupted copy leaves it: what is read is
+// what the part holds, nothing is made up, and whenever something is missing the user is
+// told.
+TEST_P(CutOffFileTest, KeepsWhatIsCompleteAndTellsTheUser) {
+    const auto& [example, readAhead] = GetParam();
+    const std::string bytes = ReadBytes(std::string(VANTIRO_EXAMPLES "/") + example);
+    ASSERT_EQ(bytes.rfind("1 FSTShape\n", 0), 0u);
+    ScratchFolder dir;
+    WindowWatcher watcher;
+    FstShape full;
+    full.LoadFsd(dir.Write("full.fsd", bytes));
+    const std::vector<double> fullPoints = Points(full);
+    const std::vector<PlaneRecord> fullPlanes = Planes(full);
+    const std::size_t stride = bytes.size() / 150 + 1;
+    for (std::size_t size = 0; size < bytes.size(); size += size + 64 >= bytes.size() ? 1 : stride) {
+        const std::string path = dir.Write("cut.fsd", bytes.substr(0, size));
+        watcher.closer.boxes.clear();
+        FstShape shape;
+        Load(shape, path, readAhead);
+        const std::vector<PlaneRecord> planes = Planes(shape);
+        ASSERT_TRUE(PrefixBarTheLast(Points(shape), fullPoints)) << "cut at " << size;
+        ASSERT_TRUE(PrefixBarTheLast(planes, fullPlanes)) << "cut at " << size;
+        if (!planes.empty())
+            ASSERT_EQ(planes.back().vertices.size(), fullPlanes[planes.size() - 1].vertices.size()) << "cut at " << size;
+        const bool missing = shape.pointCount < full.pointCount || shape.planeCount < full.planeCount;
+        std::vector<std::string> expected;
+        if (size < std::string("1 FSTShape\n").size())
+            expected.push_back("File " + path + " is not FST file!");
+        else if (missing)
+            expected.push_back("File " + path + " ends early!");
+        ASSERT_EQ(watcher.closer.Texts(), expected) << "cut at " << size;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, CutOffFileTest,
+                         testing::Combine(testing::Values("cube.fsd", "globe.fsd"), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<const char*, bool>>& info) {
+                             std::string name = std::get<0>(info.param);
+                             name = name.substr(0, name.find('.'));
+                             return name + (std::get<1>(info.param) ? "_ReadAhead" : "");
+                         });
 
 // The bar steps after the values with index 31, 61, .. and the planes with index 11, 21, ..
 TEST(LoadFsdTest, StepsFollowTheItemIndices) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "FsdPrefetch.h"
 #include "FstShape.h"
@@ -63,5 +67,46 @@ INSTANTIATE_TEST_SUITE_P(Rows, LowMemoryDeathTest, testing::Combine(testing::Val
                              return std::string(std::get<0>(info.param).name) +
                                     (std::get<1>(info.param) ? "_ReadAhead" : "");
                          });
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool addressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool addressSanitizer = false;
+#endif
+
+// The process may take this many bytes more address space than it has now.
+void LimitAddressSpace(long long extra) {
+    long long pages = 0;
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    ASSERT_NE(statm, nullptr);
+    ASSERT_EQ(std::fscanf(statm, "%lld", &pages), 1);
+    std::fclose(statm);
+    const rlim_t limit = static_cast<rlim_t>(pages * ::sysconf(_SC_PAGESIZE) + extra);
+    const rlimit both{limit, limit};
+    ASSERT_EQ(::setrlimit(RLIMIT_AS, &both), 0);
+}
+
+// A first line of a gigabyte (a sparse file) where memory allows far less.
+TEST(LowMemoryDeathTest, ALineLongerThanMemoryAllows) {
+    if (addressSanitizer)
+        GTEST_SKIP() << "the sanitizer's shadow memory needs an unlimited address space";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ScratchFolder dir;
+            WindowWatcher watcher(true);
+            const std::string tx = dir.Write("sparse.tx", "");
+            ASSERT_EQ(::truncate(tx.c_str(), off_t{1} << 30), 0);
+            LimitAddressSpace(std::int64_t{512} << 20);
+            FstShape shape;
+            std::string name;
+            shape.ReadTexCoords(tx, -1, -1, name);
+            std::fprintf(stderr, "still running\n");
+            std::exit(0);
+        },
+        testing::ExitedWithCode(255), "message box: Low memory!");
+}
 
 }  // namespace

@@ -190,7 +190,8 @@ TEST_P(BothWaysTest, RepaintDuringThePassSeesTheCompleteOldArray) {
 }
 
 TEST_F(ReadTexCoordsTest, ReadErrorReachesTheCaller) {
-    EXPECT_THROW(shape.ReadTexCoords(dir.root.string(), -1, -1, imageName), FileError);
+    // a regular file whose reads fail (EIO)
+    EXPECT_THROW(shape.ReadTexCoords("/proc/self/mem", -1, -1, imageName), FileError);
     EXPECT_EQ(imageName, "before");
 }
 

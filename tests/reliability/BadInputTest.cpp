@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -36,7 +37,20 @@ struct BadInput {
     std::string caption;
     int textureWidth = -1;  // checked when not -1
     bool permissions = false;  // relies on permissions, which do not stop root from reading
+    bool axesDrawn = false;  // the frame shows the red, green and blue axes
 };
+
+// Whether the frame holds pixels of the pure colour given (one of red, green and blue).
+bool Shows(const QImage& frame, QRgb colour) {
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x) {
+            const QRgb pixel = frame.pixel(x, y);
+            if (qAbs(qRed(pixel) - qRed(colour)) < 40 && qAbs(qGreen(pixel) - qGreen(colour)) < 40 &&
+                qAbs(qBlue(pixel) - qBlue(colour)) < 40)
+                return true;
+        }
+    return false;
+}
 
 class BadInputs : public testing::TestWithParam<BadInput> {};
 
@@ -64,6 +78,11 @@ TEST_P(BadInputs, GiveTheirOutcomeAndLeaveTheWindowUsable) {
     EXPECT_EQ(session.Caption(), folder.Expand(row.caption));
     if (row.textureWidth != -1)
         EXPECT_EQ(session.dialog->view.textureWidth, row.textureWidth);
+    if (row.axesDrawn) {
+        const QImage frame = ReadFrame(*session.dialog);
+        for (QRgb axis : {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)})
+            EXPECT_TRUE(Shows(frame, axis)) << "no axis of colour " << std::hex << axis;
+    }
     session.PaintedCentre();
 
     session.closer.boxes.clear();
@@ -84,9 +103,13 @@ INSTANTIATE_TEST_SUITE_P(Rows, BadInputs, testing::Values(
     BadInput{"TruncatedInThePoints",
              [](const ScratchFolder& f) {
                  const std::string cube = ReadFile(ExampleCube());
-                 return f.Write("cut.fsd", cube.substr(0, cube.find("100 -100 -100")));
+                 return f.Write("cut.fsd", cube.substr(0, cube.find("\n100 -100 -100")));
              },
-             {}, "Object cut.fsd consists of 0 planes (8 points)"},
+             {"File @cut.fsd ends early!"}, "Object cut.fsd consists of 0 planes (4 points)"},
+    // every further plane would be made of the last count: 100000000 indices each
+    BadInput{"LastCountWithoutLineEnd",
+             [](const ScratchFolder& f) { return f.Write("last.fsd", "1 FSTShape\n1\n0\n3\n0 0 0 1 0 0 0 1 0\n100000000"); },
+             {"File @last.fsd ends early!"}, "Object last.fsd consists of 0 planes (3 points)"},
     BadInput{"BinaryFile",
              [](const ScratchFolder& f) { return f.Write("binary.fsd", ReadFile(VANTIRO_EXAMPLES "/cube.png")); },
              {"File @binary.fsd is not FST file!"},
@@ -99,10 +122,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, BadInputs, testing::Values(
                  return f.Write("nul.fsd", std::string("1 FSTShape\n1\n0\n3\n0 0 0\n\0", 24) +
                                                "100 0 0\n0 100 0\n1\n0 3 0 1 2\n");
              },
-             {}, "Object nul.fsd consists of 0 planes (3 points)"},
+             {"File @nul.fsd ends early!"}, "Object nul.fsd consists of 0 planes (1 points)"},
     BadInput{"BillionsOfObjectsInAFewBytes",
              [](const ScratchFolder& f) { return f.Write("many.fsd", "1 FSTShape\n2147483647" + triangle.substr(12)); },
-             {}, "Object many.fsd consists of 0 planes (0 points)"},
+             {"File @many.fsd ends early!"}, "Object many.fsd consists of 1 planes (3 points)"},
     BadInput{"InfiniteAndNaNCoordinates",
              [](const ScratchFolder& f) {
                  f.WriteImage("red.png", 8, 8);
@@ -110,7 +133,13 @@ INSTANTIATE_TEST_SUITE_P(Rows, BadInputs, testing::Values(
                  return f.Write("nan.fsd", "1 FSTShape\n1\n0\n3\n1e999 0 0\n-1e999 0 1e-999\n"
                                            "0 1e999 -1e999\n1\n0 3 0 1 2\n");
              },
-             {}, "Object nan.fsd consists of 1 planes (3 points)", 8},
+             {}, "Object nan.fsd consists of 1 planes (3 points)", 8, false, true},
+    BadInput{"SumOfCoordinatesOverflows",
+             [](const ScratchFolder& f) {
+                 return f.Write("big.fsd", "1 FSTShape\n1\n0\n4\n1e308 1e308 1e308\n1e308 1e308 1e308\n"
+                                           "-1e308 -1e308 -1e308\n-1e308 -1e308 -1e308\n1\n0 3 0 1 2\n");
+             },
+             {}, "Object big.fsd consists of 1 planes (4 points)", -1, false, true},
     BadInput{"VertexIndicesOutOfRange",
              [](const ScratchFolder& f) {
                  f.WriteImage("red.png", 8, 8);
@@ -147,20 +176,38 @@ INSTANTIATE_TEST_SUITE_P(Rows, BadInputs, testing::Values(
                  fs::create_directory(f.Path("folder.fsd"));
                  return f.Path("folder.fsd");
              },
-             {}, cubeCaption},
+             {"Cannot open file @folder.fsd: Is a directory"}, cubeCaption},
+    BadInput{"FifoAsTheModel",
+             [](const ScratchFolder& f) {
+                 ::mkfifo(f.Path("pipe.fsd").c_str(), 0600);
+                 return f.Path("pipe.fsd");
+             },
+             {"Cannot open file @pipe.fsd: Not a regular file"}, cubeCaption},
+    BadInput{"FifoAsTheTxFile",
+             [](const ScratchFolder& f) {
+                 ::mkfifo(f.Path("pipe.tx").c_str(), 0600);
+                 return f.Write("pipe.fsd", triangle);
+             },
+             {}, "Object pipe.fsd consists of 1 planes (3 points)"},
+    BadInput{"EndlessDeviceAsTheTxFile",
+             [](const ScratchFolder& f) {
+                 fs::create_symlink("/dev/zero", f.Path("zero.tx"));
+                 return f.Write("zero.fsd", triangle);
+             },
+             {}, "Object zero.fsd consists of 1 planes (3 points)"},
     BadInput{"DirectoryAsTheTxFile",
              [](const ScratchFolder& f) {
                  fs::create_directory(f.Path("m.tx"));
                  return f.Write("m.fsd", triangle);
              },
-             {}, cubeCaption},
+             {}, "Object m.fsd consists of 1 planes (3 points)"},
     BadInput{"NoReadPermission",
              [](const ScratchFolder& f) {
                  const std::string path = f.Write("locked.fsd", triangle);
                  fs::permissions(path, fs::perms::none);
                  return path;
              },
-             {}, "Object locked.fsd consists of 12 planes (8 points)", -1, true},
+             {"Cannot open file @locked.fsd: Permission denied"}, cubeCaption, -1, true},
     BadInput{"SpacesAndNonAsciiInThePaths",
              [](const ScratchFolder& f) {
                  f.WriteImage("my models/bild ü.png", 64, 32);
