@@ -1,7 +1,7 @@
 #include <QScopeGuard>
 #include <cstdio>
-#include <filesystem>
 
+#include "ModelPaths.h"
 #include "ViewerDlg.h"
 
 namespace {
@@ -49,21 +49,10 @@ void ViewerDlg::LoadModel(std::string path) {
 }
 
 std::string ViewerDlg::BaseName(const std::string& path) {
-    const std::size_t dot = path.rfind('.');
-    return dot == std::string::npos ? path : path.substr(0, dot);
+    return ModelPaths::BaseName(path);
 }
 
-// A relative image name is taken relative to the current directory; when no such file is
-// there but one is in the shape file's folder, that one.
 std::string ViewerDlg::TexturePath(const std::string& imageName,
                                    const std::string& baseName) const {
-    namespace fs = std::filesystem;
-    const fs::path name(imageName);
-    std::error_code error;
-    if (imageName.empty() || name.is_absolute() || fs::exists(name, error))
-        return imageName;
-    const fs::path beside = fs::path(baseName).parent_path() / name;
-    if (beside.has_parent_path() && fs::is_regular_file(beside, error))
-        return beside.string();
-    return imageName;
+    return ModelPaths::TexturePath(imageName, baseName);
 }

@@ -1,0 +1,62 @@
+#include <QCoreApplication>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ModelSource.h"
+#include "ShapeExporter.h"
+
+namespace {
+
+void PrintUsage(std::FILE* to) {
+    std::fprintf(to,
+                 "Usage: vantiro-convert MODEL.fsd OUT.EXT\n"
+                 "Writes the model (its shape file, the .tx file beside it and the texture image\n"
+                 "it names) in the format EXT names: %s.\n"
+                 "A .obj gets its .mtl and a copy of the texture beside it; .gltf and .glb hold\n"
+                 "the texture; .ply keeps the texture coordinates; .stl has the shape only.\n"
+                 "\n"
+                 "  --help     show this text and exit\n"
+                 "  --version  show the version and exit\n",
+                 ShapeExporter::SupportedList().c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> paths;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            PrintUsage(stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("vantiro-convert %s\n", VANTIRO_VERSION);
+            return 0;
+        }
+        if (argv[i][0] == '-' && argv[i][1] != '\0') {
+            std::fprintf(stderr, "vantiro-convert: unknown option %s\n", argv[i]);
+            PrintUsage(stderr);
+            return 2;
+        }
+        paths.emplace_back(argv[i]);
+    }
+    if (paths.size() != 2) {
+        PrintUsage(stderr);
+        return 2;
+    }
+    const std::string& out = paths[1];
+    if (!ShapeExporter::Supported(out)) {
+        std::fprintf(stderr, "vantiro-convert: cannot tell the format of %s: its extension must be one of %s\n",
+                     out.c_str(), ShapeExporter::SupportedList().c_str());
+        return 2;
+    }
+    // Image readers are plugins; without a QApplication messages and progress go to
+    // standard error.
+    QCoreApplication application(argc, argv);
+    ModelSource source;
+    if (!source.Load(paths[0]))
+        return 1;
+    return ShapeExporter(source).Write(out) ? 0 : 1;
+}

@@ -1,0 +1,77 @@
+#include "ModelSource.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "ModelPaths.h"
+#include "WindowServices.h"
+
+namespace {
+
+bool ReadWhole(const std::string& path, QByteArray& bytes) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad())
+        return false;
+    bytes = QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+    return true;
+}
+
+}  // namespace
+
+bool ModelSource::Load(const std::string& path) {
+    const std::string baseName = ModelPaths::BaseName(path);
+    if (shape.LoadFsd(baseName + ".fsd") == 0) {
+        std::fprintf(stderr, "vantiro-convert: cannot read the model %s\n", path.c_str());
+        return false;
+    }
+    LoadTexture(baseName);
+    return true;
+}
+
+// The size of the image comes from its header where it has one, as the view would decode
+// it; the texture coordinates are read with it. A texture whose coordinates do not match
+// the planes is left out, as the view shows no surface then.
+void ModelSource::LoadTexture(const std::string& baseName) {
+    std::string name;
+    if (shape.ReadTexCoords(baseName + ".tx", -1, -1, name) != 1)
+        return;
+    const std::string found = ModelPaths::TexturePath(name, baseName);
+    QByteArray bytes;
+    QSize size;
+    if (ReadWhole(found, bytes)) {
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer);
+        size = reader.size();
+        if (!size.isValid())
+            size = reader.read().size();
+        imageFormat = reader.format();
+    }
+    if (size.isEmpty()) {
+        WindowServices::MessageBox("Cannot load image " + found + "\n");
+        return;
+    }
+    if (shape.ReadTexCoords(baseName + ".tx", size.width(), size.height(), name) != 1)
+        return;
+    imageName = name;
+    imagePath = found;
+    imageBytes = bytes;
+}
+
+bool ModelSource::Textured(int plane) const {
+    return !imageBytes.isEmpty() && plane < shape.texCoordCount &&
+           shape.planes[plane]->vertexCount == 3 && Valid(plane);
+}
+
+bool ModelSource::Valid(int plane) const {
+    const Plane& p = *shape.planes[plane];
+    for (int k = 0; k < p.vertexCount; ++k)
+        if (p.vertices[k] < 0 || p.vertices[k] >= shape.pointCount)
+            return false;
+    return true;
+}
