@@ -113,6 +113,13 @@ aiTexture* EmbeddedTexture(const ModelSource& source) {
     return texture;
 }
 
+unsigned FaceCount(const aiScene& scene) {
+    unsigned faces = 0;
+    for (unsigned i = 0; i < scene.mNumMeshes; ++i)
+        faces += scene.mMeshes[i]->mNumFaces;
+    return faces;
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code error;
     return std::filesystem::equivalent(a, b, error);
@@ -150,6 +157,10 @@ bool ShapeExporter::Write(const std::string& path) const {
         std::fprintf(stderr, "vantiro-convert: the model has no planes to write\n");
         return false;
     }
+    const int left = source.shape.planeCount - static_cast<int>(FaceCount(*scene));
+    if (left > 0)
+        std::fprintf(stderr, "vantiro-convert: %d planes left out: fewer than three corners, or corners "
+                             "that are not points\n", left);
     progress.SetPos(1);
 
     Assimp::Exporter exporter;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,13 +36,25 @@ bool StagingIoSystem::Commit(const std::string& last) {
     for (const Entry& entry : staged)
         if (entry.error != 0)
             return false;
-    for (Entry& entry : staged)
-        if (entry.target != last && !Rename(entry))
-            return false;
+    std::vector<std::string> placed;
+    for (Entry& entry : staged) {
+        if (entry.target == last)
+            continue;
+        if (!Rename(entry))
+            return Withdraw(placed);
+        placed.push_back(entry.target);
+    }
     for (Entry& entry : staged)
         if (entry.target == last && !Rename(entry))
-            return false;
+            return Withdraw(placed);
     return true;
+}
+
+// A file put in place is taken away again when the one it belongs with cannot follow.
+bool StagingIoSystem::Withdraw(const std::vector<std::string>& placed) {
+    for (const std::string& path : placed)
+        unlink(path.c_str());
+    return false;
 }
 
 std::string StagingIoSystem::Error() const {

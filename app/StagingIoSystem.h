@@ -3,6 +3,7 @@
 #include <assimp/DefaultIOSystem.h>
 #include <list>
 #include <string>
+#include <vector>
 
 // The exporter's files system: every file opened for writing is written under a
 // temporary name beside it and put in place by Commit, so that a failed export leaves
@@ -19,7 +20,7 @@ public:
     bool Stage(const std::string& path, const char* data, size_t size);
     // Gives every staged file its own name, the one named last last, so that last
     // appears only with all the files beside it. False, with Error() set, when any
-    // write or renaming failed.
+    // write or renaming failed; what was put in place by then is removed again.
     bool Commit(const std::string& last);
     // What went wrong, with the file's name.
     std::string Error() const;
@@ -33,6 +34,7 @@ private:
 
     Entry& Add(const std::string& target);
     bool Rename(Entry& entry);
+    static bool Withdraw(const std::vector<std::string>& placed);
 
     std::list<Entry> staged;
 };

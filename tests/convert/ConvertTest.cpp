@@ -1,0 +1,411 @@
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <csignal>
+#include <sys/resource.h>
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ConvertRun.h"
+#include "FstShape.h"
+
+namespace {
+
+const std::string examples = VANTIRO_EXAMPLES;
+
+enum class Texture { none, beside, embedded };
+
+// The pixel corners of every plane as the .tx file gives them, and the image's size,
+// read here on their own so that the converter's reading is checked against them.
+struct TexturePixels {
+    std::string imageName;
+    std::vector<std::vector<double>> corners;  // x1 y1 x2 y2 x3 y3 per plane
+};
+
+TexturePixels ReadTx(const std::string& path) {
+    std::ifstream file(path);
+    TexturePixels pixels;
+    std::getline(file, pixels.imageName);
+    int count = 0;
+    file >> count;
+    pixels.corners.assign(count, std::vector<double>(6));
+    for (auto& plane : pixels.corners)
+        for (double& value : plane)
+            file >> value;
+    return pixels;
+}
+
+struct Corner {
+    aiVector3D position;
+    aiVector3D uv;
+};
+
+// Every face of every mesh in order, with its corners.
+std::vector<std::vector<Corner>> Faces(const aiScene& scene, bool& withUv) {
+    std::vector<std::vector<Corner>> faces;
+    withUv = scene.mNumMeshes > 0;
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+        const aiMesh& mesh = *scene.mMeshes[m];
+        withUv = withUv && mesh.HasTextureCoords(0);
+        for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+            std::vector<Corner>& face = faces.emplace_back();
+            for (unsigned k = 0; k < mesh.mFaces[f].mNumIndices; ++k) {
+                const unsigned index = mesh.mFaces[f].mIndices[k];
+                face.push_back({mesh.mVertices[index],
+                                mesh.HasTextureCoords(0) ? mesh.mTextureCoords[0][index] : aiVector3D()});
+            }
+        }
+    }
+    return faces;
+}
+
+std::vector<std::size_t> FaceSizes(const aiScene& scene) {
+    bool withUv;
+    std::vector<std::size_t> sizes;
+    for (const auto& face : Faces(scene, withUv))
+        sizes.push_back(face.size());
+    std::sort(sizes.begin(), sizes.end());
+    return sizes;
+}
+
+std::string TextureReference(const aiScene& scene) {
+    aiString path;
+    for (unsigned i = 0; i < scene.mNumMaterials; ++i)
+        if (scene.mMaterials[i]->GetTexture(aiTextureType_DIFFUSE, 0, &path) == aiReturn_SUCCESS)
+            return path.C_Str();
+    return {};
+}
+
+struct ExampleCase {
+    const char* name;
+    const char* model;
+    const char* extension;
+    bool withUv;
+    Texture texture;
+};
+
+void PrintTo(const ExampleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ConvertExampleTest : public testing::TestWithParam<ExampleCase> {
+protected:
+    QTemporaryDir dir;
+};
+
+// Each face read back has the corners of its plane, in order, and where the format has
+// texture coordinates those of the .tx file: u = x / width, v = 1 - y / height.
+TEST_P(ConvertExampleTest, ReadsBackAsTheSourceModel) {
+    const ExampleCase& c = GetParam();
+    const std::string model = examples + "/" + c.model;
+    const std::string out = dir.filePath(QString("out") + c.extension).toStdString();
+    const ConvertRun run = RunConvert({QString::fromStdString(model + ".fsd"), QString::fromStdString(out)});
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    FstShape source;
+    ASSERT_GT(source.LoadFsd(model + ".fsd"), 0);
+    const TexturePixels pixels = ReadTx(model + ".tx");
+    const QImage image(QString::fromStdString(examples + "/" + pixels.imageName));
+    ASSERT_FALSE(image.isNull());
+
+    Assimp::Importer importer;
+    const aiScene* scene = Import(importer, out);
+    ASSERT_NE(scene, nullptr);
+    bool withUv = false;
+    const auto faces = Faces(*scene, withUv);
+    EXPECT_EQ(withUv, c.withUv);
+    ASSERT_EQ(faces.size(), static_cast<std::size_t>(source.planeCount));
+    for (int i = 0; i < source.planeCount; ++i) {
+        const Plane& plane = *source.planes[i];
+        ASSERT_EQ(faces[i].size(), static_cast<std::size_t>(plane.vertexCount)) << "plane " << i;
+        for (int k = 0; k < plane.vertexCount; ++k) {
+            const double* point = source.points + 3 * plane.vertices[k];
+            const aiVector3D& p = faces[i][k].position;
+            EXPECT_NEAR(p.x, point[0], 1e-3) << "plane " << i << " corner " << k;
+            EXPECT_NEAR(p.y, point[1], 1e-3) << "plane " << i << " corner " << k;
+            EXPECT_NEAR(p.z, point[2], 1e-3) << "plane " << i << " corner " << k;
+            if (!c.withUv)
+                continue;
+            const aiVector3D& uv = faces[i][k].uv;
+            EXPECT_NEAR(uv.x, pixels.corners[i][2 * k] / image.width(), 1e-6) << "plane " << i << " corner " << k;
+            EXPECT_NEAR(uv.y, 1.0 - pixels.corners[i][2 * k + 1] / image.height(), 1e-6)
+                << "plane " << i << " corner " << k;
+        }
+    }
+
+    const std::string imageBytes = ReadBytes(examples + "/" + pixels.imageName);
+    const std::string reference = TextureReference(*scene);
+    switch (c.texture) {
+    case Texture::none:
+        EXPECT_EQ(reference, "");
+        EXPECT_EQ(scene->mNumTextures, 0u);
+        break;
+    case Texture::beside:
+        ASSERT_NE(reference, "");
+        EXPECT_EQ(reference.find('/'), std::string::npos) << reference;
+        EXPECT_EQ(ReadBytes(dir.filePath(QString::fromStdString(reference)).toStdString()), imageBytes);
+        break;
+    case Texture::embedded:
+        ASSERT_EQ(scene->mNumTextures, 1u);
+        ASSERT_NE(scene->GetEmbeddedTexture(reference.c_str()), nullptr) << reference;
+        const aiTexture& texture = *scene->GetEmbeddedTexture(reference.c_str());
+        EXPECT_EQ(texture.mHeight, 0u);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(texture.pcData), texture.mWidth), imageBytes);
+        break;
+    }
+}
+
+const ExampleCase exampleCases[] = {
+    {"CubeObj", "cube", ".obj", true, Texture::beside},
+    {"CubePly", "cube", ".ply", true, Texture::none},
+    {"CubeStl", "cube", ".stl", false, Texture::none},
+    {"CubeGltf", "cube", ".gltf", true, Texture::embedded},
+    {"CubeGlb", "cube", ".glb", true, Texture::embedded},
+    {"GlobeObj", "globe", ".obj", true, Texture::beside},
+    {"GlobePly", "globe", ".ply", true, Texture::none},
+    {"GlobeStl", "globe", ".stl", false, Texture::none},
+    {"GlobeGltf", "globe", ".gltf", true, Texture::embedded},
+    {"GlobeGlb", "globe", ".glb", true, Texture::embedded},
+    {"UpperCaseExtension", "cube", ".GLB", true, Texture::embedded},
+};
+
+INSTANTIATE_TEST_SUITE_P(Formats, ConvertExampleTest, testing::ValuesIn(exampleCases),
+                         [](const testing::TestParamInfo<ExampleCase>& info) { return info.param.name; });
+
+// A model of its own in a scratch folder.
+class ScratchModel {
+public:
+    void Write(const std::string& name, const std::string& text) const {
+        std::ofstream(Path(name), std::ios::binary) << text;
+    }
+    std::string Path(const std::string& name) const { return dir.filePath(QString::fromStdString(name)).toStdString(); }
+    QStringList Entries() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
+
+    QTemporaryDir dir;
+};
+
+// A square, a textured triangle, a plane of two corners and one with a corner that is no
+// point; the texture image lies beside the model.
+void WriteShapes(const ScratchModel& model) {
+    model.Write("shapes.fsd",
+                "1 FSTShape\n1\n0\n5\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n0.5 0.5 1\n"
+                "4\n0 4 0 1 2 3\n0 3 0 1 4\n0 2 0 1\n0 3 0 1 9\n");
+    model.Write("shapes.tx", "shapes.png\n4\n0 0 0 0 0 0\n0 16 16 16 8 0\n0 0 0 0 0 0\n0 0 0 0 0 0\n");
+    QImage image(16, 16, QImage::Format_RGB888);
+    image.fill(Qt::red);
+    image.save(QString::fromStdString(model.Path("shapes.png")));
+}
+
+struct PolygonCase {
+    const char* name;
+    const char* extension;
+    std::vector<std::size_t> faceSizes;
+};
+
+void PrintTo(const PolygonCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ConvertPolygonTest : public testing::TestWithParam<PolygonCase> {};
+
+// The square stays one face where the format has polygons and becomes two triangles
+// where it has not; the planes without a surface are left out, and said so.
+TEST_P(ConvertPolygonTest, KeepsPolygonsWhereTheFormatHasThem) {
+    ScratchModel model;
+    WriteShapes(model);
+    const std::string out = model.Path(std::string("out") + GetParam().extension);
+    const ConvertRun run = RunConvert({QString::fromStdString(model.Path("shapes.fsd")), QString::fromStdString(out)});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("2 planes left out"), std::string::npos) << run.err;
+    Assimp::Importer importer;
+    const aiScene* scene = Import(importer, out);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(FaceSizes(*scene), GetParam().faceSizes);
+}
+
+const PolygonCase polygonCases[] = {
+    {"Obj", ".obj", {3, 4}},
+    {"Ply", ".ply", {3, 4}},
+    {"Stl", ".stl", {3, 3, 3}},
+    {"Gltf", ".gltf", {3, 3, 3}},
+    {"Glb", ".glb", {3, 3, 3}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Formats, ConvertPolygonTest, testing::ValuesIn(polygonCases),
+                         [](const testing::TestParamInfo<PolygonCase>& info) { return info.param.name; });
+
+// Only the textured triangle has texture coordinates; the square has none of its own.
+TEST(ConvertTexture, LeavesUntexturedPlanesUntextured) {
+    ScratchModel model;
+    WriteShapes(model);
+    const std::string out = model.Path("out.gltf");
+    ASSERT_EQ(RunConvert({QString::fromStdString(model.Path("shapes.fsd")), QString::fromStdString(out)}).status, 0);
+    Assimp::Importer importer;
+    const aiScene* scene = Import(importer, out);
+    ASSERT_NE(scene, nullptr);
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+        const aiMesh& mesh = *scene->mMeshes[m];
+        aiString texture;
+        const bool textured =
+            scene->mMaterials[mesh.mMaterialIndex]->GetTexture(aiTextureType_DIFFUSE, 0, &texture) == aiReturn_SUCCESS;
+        EXPECT_EQ(mesh.HasTextureCoords(0), textured) << mesh.mName.C_Str();
+        EXPECT_EQ(mesh.mNumFaces, textured ? 1u : 2u) << mesh.mName.C_Str();
+        if (textured) {
+            EXPECT_NEAR(mesh.mTextureCoords[0][0].y, 0.0f, 1e-6);
+            EXPECT_NEAR(mesh.mTextureCoords[0][2].x, 0.5f, 1e-6);
+            EXPECT_NEAR(mesh.mTextureCoords[0][2].y, 1.0f, 1e-6);
+        }
+    }
+}
+
+// An image that cannot be read is told, and the model is written without texture.
+TEST(ConvertTexture, WritesTheShapeWhenTheImageIsMissing) {
+    ScratchModel model;
+    WriteShapes(model);
+    std::filesystem::remove(model.Path("shapes.png"));
+    const std::string out = model.Path("out.obj");
+    const ConvertRun run = RunConvert({QString::fromStdString(model.Path("shapes.fsd")), QString::fromStdString(out)});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("Cannot load image"), std::string::npos) << run.err;
+    Assimp::Importer importer;
+    const aiScene* scene = Import(importer, out);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(TextureReference(*scene), "");
+    bool withUv = true;
+    EXPECT_EQ(Faces(*scene, withUv).size(), 2u);
+    EXPECT_FALSE(withUv);
+}
+
+struct FailureCase {
+    const char* name;
+    std::function<QStringList(const ScratchModel&)> arguments;
+    int status;
+    const char* message;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ConvertFailureTest : public testing::TestWithParam<FailureCase> {};
+
+QString In(const ScratchModel& model, const char* name) {
+    return QString::fromStdString(model.Path(name));
+}
+
+// Each failure is told with a non-zero status, and nothing is left in the folder:
+// neither the output nor any of its companions or temporary files.
+TEST_P(ConvertFailureTest, TellsAndLeavesNothing) {
+    ScratchModel model;
+    WriteShapes(model);
+    model.Write("bad.fsd", "2 FSTShape\n");
+    model.Write("points.fsd", "1 FSTShape\n1\n0\n2\n0 0 0\n1 1 1\n0\n");
+    std::filesystem::create_directory(model.Path("folder.obj"));
+    std::filesystem::create_directory(model.Path("folder.glb"));
+    const QStringList before = model.Entries();
+
+    const ConvertRun run = RunConvert(GetParam().arguments(model));
+    EXPECT_EQ(run.status, GetParam().status);
+    EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
+    EXPECT_EQ(model.Entries(), before);
+}
+
+const FailureCase failureCases[] = {
+    {"UnknownExtension", [](const ScratchModel& m) { return QStringList{In(m, "shapes.fsd"), In(m, "out.xyz")}; }, 2,
+     "extension must be one of .obj, .ply, .stl, .gltf, .glb"},
+    {"NoExtension", [](const ScratchModel& m) { return QStringList{In(m, "shapes.fsd"), In(m, "out")}; }, 2,
+     "extension must be one of"},
+    {"MissingModel", [](const ScratchModel& m) { return QStringList{In(m, "none.fsd"), In(m, "out.obj")}; }, 1,
+     "cannot read the model"},
+    {"NotAnFstFile", [](const ScratchModel& m) { return QStringList{In(m, "bad.fsd"), In(m, "out.glb")}; }, 1,
+     "is not FST file!"},
+    {"NoPlanes", [](const ScratchModel& m) { return QStringList{In(m, "points.fsd"), In(m, "out.obj")}; }, 1,
+     "no planes to write"},
+    {"MissingFolder", [](const ScratchModel& m) { return QStringList{In(m, "shapes.fsd"), In(m, "none/out.obj")}; },
+     1, "cannot write"},
+    {"ObjOntoAFolder", [](const ScratchModel& m) { return QStringList{In(m, "shapes.fsd"), In(m, "folder.obj")}; }, 1,
+     "cannot write"},
+    {"GlbOntoAFolder", [](const ScratchModel& m) { return QStringList{In(m, "shapes.fsd"), In(m, "folder.glb")}; }, 1,
+     "cannot write"},
+    {"NoArguments", [](const ScratchModel&) { return QStringList{}; }, 2, "Usage: vantiro-convert"},
+    {"OneArgument", [](const ScratchModel& m) { return QStringList{In(m, "shapes.fsd")}; }, 2,
+     "Usage: vantiro-convert"},
+    {"UnknownOption", [](const ScratchModel& m) { return QStringList{"--fast", In(m, "shapes.fsd"), In(m, "o.obj")}; },
+     2, "unknown option --fast"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Failures, ConvertFailureTest, testing::ValuesIn(failureCases),
+                         [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+struct WriteFailureCase {
+    const char* name;
+    const char* extension;
+};
+
+void PrintTo(const WriteFailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ConvertWriteFailureTest : public testing::TestWithParam<WriteFailureCase> {};
+
+// Files may grow to 4 KB only, as on a full disk: the write that fails is told, and
+// neither the output nor any file written beside it stays.
+TEST_P(ConvertWriteFailureTest, LeavesNothingWhenTheDiskIsFull) {
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QString("out") + GetParam().extension);
+    const ConvertRun run = RunConvert({QString::fromStdString(examples + "/cube.fsd"), out}, [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+const WriteFailureCase writeFailureCases[] = {
+    {"ObjTexture", ".obj"},
+    {"Gltf", ".gltf"},
+    {"Glb", ".glb"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Formats, ConvertWriteFailureTest, testing::ValuesIn(writeFailureCases),
+                         [](const testing::TestParamInfo<WriteFailureCase>& info) { return info.param.name; });
+
+struct InformationCase {
+    const char* name;
+    const char* option;
+    const char* text;
+};
+
+void PrintTo(const InformationCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ConvertInformationTest : public testing::TestWithParam<InformationCase> {};
+
+TEST_P(ConvertInformationTest, PrintsOnStandardOutput) {
+    const ConvertRun run = RunConvert({GetParam().option});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find(GetParam().text), std::string::npos) << run.out;
+}
+
+const InformationCase informationCases[] = {
+    {"Help", "--help", "Usage: vantiro-convert MODEL.fsd OUT.EXT"},
+    {"Version", "--version", "vantiro-convert " VANTIRO_VERSION "\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Options, ConvertInformationTest, testing::ValuesIn(informationCases),
+                         [](const testing::TestParamInfo<InformationCase>& info) { return info.param.name; });
+
+}  // namespace
