@@ -184,16 +184,24 @@ bool ShapeExporter::Write(const std::string& path) const {
 std::unique_ptr<aiScene> ShapeExporter::BuildScene(const std::string& textureReference,
                                                    bool embedTexture) const {
     auto scene = std::make_unique<aiScene>();
+    aiMesh* const textured = TexturedMesh();
+    const bool anyTextured = textured->mNumFaces > 0;
     std::vector<aiMesh*> meshes;
-    for (aiMesh* mesh : {TexturedMesh(), PlainMesh()})
-        if (mesh->mNumFaces > 0)
-            meshes.push_back(mesh);
-        else
+    std::vector<aiMaterial*> materials;
+    for (aiMesh* mesh : {textured, PlainMesh()}) {
+        if (mesh->mNumFaces == 0) {
             delete mesh;
-    scene->mNumMaterials = 2;
-    scene->mMaterials = new aiMaterial*[2]{TexturedMaterial(textureReference),
-                                           NewMaterial("plain", aiColor3D(0.8f, 0.8f, 0.8f))};
-    if (embedTexture) {
+            continue;
+        }
+        mesh->mMaterialIndex = static_cast<unsigned>(materials.size());
+        materials.push_back(mesh == textured ? TexturedMaterial(textureReference)
+                                             : NewMaterial("plain", aiColor3D(0.8f, 0.8f, 0.8f)));
+        meshes.push_back(mesh);
+    }
+    scene->mNumMaterials = static_cast<unsigned>(materials.size());
+    scene->mMaterials = new aiMaterial*[materials.size()];
+    std::copy(materials.begin(), materials.end(), scene->mMaterials);
+    if (embedTexture && anyTextured) {
         scene->mNumTextures = 1;
         scene->mTextures = new aiTexture*[1]{EmbeddedTexture(source)};
     }
@@ -219,7 +227,6 @@ aiMesh* ShapeExporter::TexturedMesh() const {
     aiMesh* mesh = NewMesh(faces, 3 * faces, true);
     mesh->mName = "textured";
     mesh->mPrimitiveTypes = aiPrimitiveType_TRIANGLE;
-    mesh->mMaterialIndex = 0;
     unsigned face = 0;
     for (int i = 0; i < shape.planeCount; ++i) {
         if (!source.Textured(i))
@@ -255,7 +262,6 @@ aiMesh* ShapeExporter::PlainMesh() const {
     }
     aiMesh* mesh = NewMesh(faces, corners, false);
     mesh->mName = "plain";
-    mesh->mMaterialIndex = 1;
     unsigned face = 0;
     unsigned vertex = 0;
     for (int i = 0; i < shape.planeCount; ++i) {

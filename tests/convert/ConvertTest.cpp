@@ -267,15 +267,28 @@ TEST(ConvertTexture, LeavesUntexturedPlanesUntextured) {
     }
 }
 
-// An image that cannot be read is told, and the model is written without texture.
-TEST(ConvertTexture, WritesTheShapeWhenTheImageIsMissing) {
+struct TextureProblemCase {
+    const char* name;
+    std::function<void(const ScratchModel&)> change;
+    const char* message;
+};
+
+void PrintTo(const TextureProblemCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ConvertTextureProblemTest : public testing::TestWithParam<TextureProblemCase> {};
+
+// A texture that cannot be used is told as the viewer tells it, and the shape is written
+// without texture.
+TEST_P(ConvertTextureProblemTest, WritesTheShapeUntextured) {
     ScratchModel model;
     WriteShapes(model);
-    std::filesystem::remove(model.Path("shapes.png"));
+    GetParam().change(model);
     const std::string out = model.Path("out.obj");
     const ConvertRun run = RunConvert({QString::fromStdString(model.Path("shapes.fsd")), QString::fromStdString(out)});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.err.find("Cannot load image"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
     Assimp::Importer importer;
     const aiScene* scene = Import(importer, out);
     ASSERT_NE(scene, nullptr);
@@ -283,6 +296,41 @@ TEST(ConvertTexture, WritesTheShapeWhenTheImageIsMissing) {
     bool withUv = true;
     EXPECT_EQ(Faces(*scene, withUv).size(), 2u);
     EXPECT_FALSE(withUv);
+    EXPECT_FALSE(std::filesystem::exists(model.Path("out.png")));
+}
+
+const TextureProblemCase textureProblemCases[] = {
+    {"MissingImage", [](const ScratchModel& m) { std::filesystem::remove(m.Path("shapes.png")); },
+     "Cannot load image"},
+    {"NotAnImage", [](const ScratchModel& m) { m.Write("shapes.png", "not an image"); }, "Cannot load image"},
+    {"CountMismatch", [](const ScratchModel& m) { m.Write("shapes.tx", "shapes.png\n3\n0 0 0 0 0 0\n"); },
+     "Texture file does not match fsd file!"},
+    {"NoTxFile", [](const ScratchModel& m) { std::filesystem::remove(m.Path("shapes.tx")); }, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Problems, ConvertTextureProblemTest, testing::ValuesIn(textureProblemCases),
+                         [](const testing::TestParamInfo<TextureProblemCase>& info) { return info.param.name; });
+
+// glTF holds PNG and JPEG only: a BMP texture is embedded as PNG with the same pixels.
+TEST(ConvertTexture, EmbedsOtherImagesAsPng) {
+    ScratchModel model;
+    WriteShapes(model);
+    QImage image(16, 16, QImage::Format_RGB888);
+    image.fill(QColor(10, 200, 30));
+    ASSERT_TRUE(image.save(QString::fromStdString(model.Path("shapes.bmp"))));
+    model.Write("shapes.tx", "shapes.bmp\n4\n0 0 0 0 0 0\n0 16 16 16 8 0\n0 0 0 0 0 0\n0 0 0 0 0 0\n");
+    const std::string out = model.Path("out.glb");
+    ASSERT_EQ(RunConvert({QString::fromStdString(model.Path("shapes.fsd")), QString::fromStdString(out)}).status, 0);
+    Assimp::Importer importer;
+    const aiScene* scene = Import(importer, out);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->mNumTextures, 1u);
+    const aiTexture& texture = *scene->mTextures[0];
+    const QByteArray bytes(reinterpret_cast<const char*>(texture.pcData), texture.mWidth);
+    EXPECT_TRUE(bytes.startsWith("\x89PNG"));
+    const QImage embedded = QImage::fromData(bytes);
+    ASSERT_EQ(embedded.size(), image.size());
+    EXPECT_EQ(embedded.pixel(5, 5), image.pixel(5, 5));
 }
 
 struct FailureCase {
