@@ -1,5 +1,7 @@
 #include "AboutDlg.h"
 
+#include "DialogTemplate.h"
+
 namespace {
 constexpr int aboutTemplate = 100;
 constexpr int buildLineId = 1001;
@@ -9,6 +11,10 @@ AboutDlg::AboutDlg(QWidget* parent) : Dialog(aboutTemplate, parent) {}
 
 std::string AboutDlg::BuildLine() {
     return std::string("Build: ") + __TIME__ + ", " + __DATE__;
+}
+
+std::string AboutDlg::KeySummary() {
+    return DialogTemplate::Get(aboutTemplate).controls.back().text + "\n";
 }
 
 bool AboutDlg::OnInitDialog() {

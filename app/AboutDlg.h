@@ -11,6 +11,8 @@ public:
 
     // "Build: " with the time and the date at which the program was built.
     static std::string BuildLine();
+    // The summary of the keys and mouse actions that the box shows, one per line.
+    static std::string KeySummary();
 
 protected:
     bool OnInitDialog() override;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "FileError.h"
 #include "ModelPaths.h"
 #include "WindowServices.h"
 
@@ -24,13 +25,19 @@ bool ReadWhole(const std::string& path, QByteArray& bytes) {
 
 }  // namespace
 
+// A file error in the middle of a read ends the reading, as it ends the viewer's load.
 bool ModelSource::Load(const std::string& path) {
     const std::string baseName = ModelPaths::BaseName(path);
-    if (shape.LoadFsd(baseName + ".fsd") == 0) {
-        std::fprintf(stderr, "vantiro-convert: cannot read the model %s\n", path.c_str());
+    try {
+        if (shape.LoadFsd(baseName + ".fsd") == 0) {
+            std::fprintf(stderr, "vantiro-convert: cannot read the model %s\n", path.c_str());
+            return false;
+        }
+        LoadTexture(baseName);
+    } catch (const FileError& error) {
+        std::fprintf(stderr, "vantiro-convert: cannot read the model %s: %s\n", path.c_str(), error.what());
         return false;
     }
-    LoadTexture(baseName);
     return true;
 }
 

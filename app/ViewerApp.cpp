@@ -1,9 +1,11 @@
 #include "ViewerApp.h"
 
+#include <cstdio>
 #include <malloc.h>
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
 #include "FsdPrefetch.h"
 #include "TexCoordPrefetch.h"
 #include "ViewerDlg.h"
@@ -31,6 +33,9 @@ ViewerApp::ViewerApp(int argc, char** argv) {
 ViewerApp::~ViewerApp() = default;
 
 int ViewerApp::Run(int argc, char** argv) {
+    // Without a model the window says how to start the program; so does standard error.
+    if (argc < 2)
+        std::fputs(CommandLine::Usage().c_str(), stderr);
     ViewerDlg window(std::vector<std::string>(argv, argv + argc));
     HandOver(window);
     Dialog::SetMainWindow(&window);

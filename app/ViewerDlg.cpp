@@ -1,7 +1,6 @@
 #include "ViewerDlg.h"
 
 #include <QDropEvent>
-#include <QFile>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -16,12 +15,23 @@ namespace {
 constexpr int viewerTemplate = 102;
 constexpr int appIcon = 128;
 
+// A file URL's path as the bytes it names: percent-decoded as bytes, so that a name that
+// is not UTF-8 (QUrl keeps such bytes percent-encoded) still names its file. A host other
+// than this one stays in front, as QUrl::toLocalFile puts it.
+std::string LocalPath(const QUrl& url) {
+    QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    const QString host = url.host();
+    if (!host.isEmpty() && host != QLatin1String("localhost"))
+        path.prepend("//" + host.toUtf8());
+    return path.toStdString();
+}
+
 std::vector<std::string> LocalFiles(const QMimeData* data) {
     std::vector<std::string> paths;
     if (data != nullptr)
         for (const QUrl& url : data->urls())
             if (url.isLocalFile())
-                paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+                paths.push_back(LocalPath(url));
     return paths;
 }
 
@@ -127,6 +137,8 @@ bool ViewerDlg::eventFilter(QObject* watched, QEvent* event) {
         OnMouseMove(KeyState(*move), at.x(), at.y());
         return true;
     }
+    case QEvent::Wheel:
+        return TakeWheel(*static_cast<QWheelEvent*>(event));
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);

@@ -11,6 +11,7 @@
 
 class GlSurface;
 class QContextMenuEvent;
+class QWheelEvent;
 
 // The main window (template 102). Its whole client area is the OpenGL surface of the view,
 // which shows the loaded shape with the axes. It owns the one view and the one shape of
@@ -24,6 +25,8 @@ public:
     static constexpr unsigned MK_SHIFT = 0x0004;
     // Longest path a drop hands on; a longer one is cut to this length.
     static constexpr std::size_t maxDropPath = 1023;
+    // The camera distance is divided or multiplied by this per notch of the mouse wheel.
+    static constexpr double wheelZoom = 1.25;
 
     // arguments: the command line, the program's name first; the first one after it is
     // the model loaded at start-up.
@@ -32,6 +35,9 @@ public:
     // Loads the model path names: its .fsd and .tx files and the texture image, centres
     // the view on the shape and puts the shape's counts into the caption.
     void LoadModel(std::string path);
+    // The steps of LoadModel before the caption, on any shape and view: true when the
+    // shape got texture coordinates that match it and an image to go with them.
+    static bool LoadModelFiles(FstShape& shape, GlView& view, const std::string& path);
     // The path without what follows its last '.', if it has one: the model's files are
     // this with .fsd and .tx.
     static std::string BaseName(const std::string& path);
@@ -42,7 +48,11 @@ public:
     // keyState: MK_LBUTTON, MK_RBUTTON and MK_SHIFT; x and y in client pixels.
     void OnMouseMove(unsigned keyState, int x, int y);
     // A key press: key is a Qt key code; repeats and presses with Alt change nothing.
+    // Home frames the model: it fills most of the view, turned as at the start.
     void OnKeyDown(int key, bool autoRepeat, bool alt);
+    // A turn of the mouse wheel: angleDelta in eighths of a degree (120 a notch); away from
+    // the user brings the model nearer. Shift makes it 20 times finer.
+    void OnMouseWheel(int angleDelta, bool shift);
     // Loads the files one after the other, in order. Files dropped while a load runs are
     // kept and loaded when it has ended.
     void OnDropFiles(const std::vector<std::string>& paths);
@@ -68,8 +78,10 @@ protected:
 
 private:
     void LoadPendingFiles();
+    // Hands a wheel event of the surface to OnMouseWheel; true, as it is taken.
+    bool TakeWheel(const QWheelEvent& event);
     void RequestRepaint();
-    std::string TexturePath(const std::string& imageName, const std::string& baseName) const;
+    static std::string TexturePath(const std::string& imageName, const std::string& baseName);
 
     std::vector<std::string> arguments;
     GlSurface* surface;

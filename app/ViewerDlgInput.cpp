@@ -1,9 +1,13 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
 
 #include "AboutDlg.h"
 #include "FileError.h"
+#include "GlSurface.h"
 #include "Resources.h"
 #include "ViewerDlg.h"
 
@@ -50,6 +54,17 @@ void ViewerDlg::OnMouseMove(unsigned keyState, int x, int y) {
     }
 }
 
+void ViewerDlg::OnMouseWheel(int angleDelta, bool shift) {
+    const double notches = angleDelta / 120.0 / (shift ? 20.0 : 1.0);
+    view.distance /= std::pow(wheelZoom, notches);
+    RequestRepaint();
+}
+
+bool ViewerDlg::TakeWheel(const QWheelEvent& event) {
+    OnMouseWheel(event.angleDelta().y(), event.modifiers() & Qt::ShiftModifier);
+    return true;
+}
+
 void ViewerDlg::OnKeyDown(int key, bool autoRepeat, bool alt) {
     if (autoRepeat || alt)
         return;
@@ -68,6 +83,12 @@ void ViewerDlg::OnKeyDown(int key, bool autoRepeat, bool alt) {
         break;
     case Qt::Key_F7:
         view.lookAt = !view.lookAt;
+        break;
+    case Qt::Key_Home:
+        // While a load runs the shape is being replaced: nothing to frame yet.
+        if (loading)
+            return;
+        view.Frame(shape, static_cast<double>(surface->width()) / std::max(surface->height(), 1));
         break;
     default:
         return;

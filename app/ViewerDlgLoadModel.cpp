@@ -20,6 +20,15 @@ void ViewerDlg::LoadModel(std::string path) {
     loading = true;
     const auto loaded = qScopeGuard([this] { loading = false; });
 
+    LoadModelFiles(shape, view, path);
+
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::string displayName = slash == std::string::npos ? path : path.substr(slash + 1);
+    SetWindowText(Caption(displayName, shape.GetPlaneCount(), shape.GetPointCount()));
+}
+
+bool ViewerDlg::LoadModelFiles(FstShape& shape, GlView& view, const std::string& path) {
+    bool textured = false;
     const std::string baseName = BaseName(path);
     // The texture coordinates are read on another thread while the shape file is read
     // (at start-up, from the program's start on).
@@ -30,7 +39,8 @@ void ViewerDlg::LoadModel(std::string path) {
     if (shape.ReadTexCoords(baseName + ".tx", -1, -1, imageName) == 1) {
         std::pair<int, int> size(0, 0);
         view.LoadTexture(view.textureName, size, TexturePath(imageName, baseName));
-        shape.ReadTexCoords(baseName + ".tx", size.first, size.second, imageName);
+        textured = shape.ReadTexCoords(baseName + ".tx", size.first, size.second, imageName) == 1 &&
+                   size.first > 0 && size.second > 0;
         view.SetTextureScale(shape.GetTextureExtent());
     }
 
@@ -42,10 +52,7 @@ void ViewerDlg::LoadModel(std::string path) {
         const double x = shape.GetMean(0);
         view.SetTranslation(-x, -y, -z);
     }
-
-    const std::size_t slash = path.find_last_of("/\\");
-    const std::string displayName = slash == std::string::npos ? path : path.substr(slash + 1);
-    SetWindowText(Caption(displayName, shape.GetPlaneCount(), shape.GetPointCount()));
+    return textured;
 }
 
 std::string ViewerDlg::BaseName(const std::string& path) {
@@ -53,6 +60,6 @@ std::string ViewerDlg::BaseName(const std::string& path) {
 }
 
 std::string ViewerDlg::TexturePath(const std::string& imageName,
-                                   const std::string& baseName) const {
+                                   const std::string& baseName) {
     return ModelPaths::TexturePath(imageName, baseName);
 }

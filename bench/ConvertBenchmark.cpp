@@ -1,17 +1,17 @@
 // Time of vantiro-convert writing the start-up model of about a million textured
 // triangles as .glb, against Assimp's own command-line tool converting the same mesh from
-// OBJ to .glb. The runs of the two take turns; prints each run, the medians and their
+// OBJ to .glb. The runs of the two take turns; prints the runs, the medians and their
 // ratio:
 //   vantiro-bench-convert [runs]
 #include <QElapsedTimer>
 #include <QProcess>
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "RunTimes.h"
 #include "StartupModel.h"
 
 namespace {
@@ -29,12 +29,6 @@ double TimeRun(const QString& program, const QStringList& arguments) {
     return ended && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 ? seconds : -1.0;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 int Measure(const StartupModel& model, int runs) {
     const QString folder = QString::fromStdString(model.folder);
     std::vector<double> ours, theirs;
@@ -48,12 +42,12 @@ int Measure(const StartupModel& model, int runs) {
             std::fprintf(stderr, "a conversion failed (is assimp-utils installed?)\n");
             return 1;
         }
-        std::printf("run %d: vantiro-convert %.3f s, assimp export %.3f s\n", run + 1, a, b);
         ours.push_back(a);
         theirs.push_back(b);
     }
-    std::printf("medians: vantiro-convert %.3f s, assimp export %.3f s\n", Median(ours), Median(theirs));
-    std::printf("vantiro-convert / assimp export (medians): %.3f\n", Median(ours) / Median(theirs));
+    RunTimes::Print("vantiro-convert", ours);
+    RunTimes::Print("assimp export", theirs);
+    std::printf("vantiro-convert / assimp export (medians): %.3f\n", RunTimes::Median(ours) / RunTimes::Median(theirs));
     return 0;
 }
 

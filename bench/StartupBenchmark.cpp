@@ -9,7 +9,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -23,6 +22,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "RunTimes.h"
 #include "StartupModel.h"
 
 extern char** environ;
@@ -191,19 +191,6 @@ double RunF3d(const std::string& objPath, const std::string& outputPath, Size si
     return std::filesystem::exists(outputPath) ? seconds : -1.0;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-void PrintRuns(const char* name, const std::vector<double>& runs) {
-    std::printf("%-8s", name);
-    for (double seconds : runs)
-        std::printf(" %6.3f", seconds);
-    std::printf("   median %.3f s\n", Median(runs));
-}
-
 int Measure(Display* display, const StartupModel& model, int runs) {
     const std::string outputPath = model.folder + "/f3d.png";
     Size size;
@@ -228,9 +215,10 @@ int Measure(Display* display, const StartupModel& model, int runs) {
             return 1;
         }
     }
-    PrintRuns("f3d", f3d);
-    PrintRuns("Vantiro", vantiro);
-    std::printf("Vantiro / f3d (medians): %.3f\n", Median(vantiro) / Median(f3d));
+    RunTimes::Print("f3d", f3d);
+    RunTimes::Print("Vantiro", vantiro);
+    std::printf("Vantiro / f3d (medians): %.3f\n",
+                RunTimes::Median(vantiro) / RunTimes::Median(f3d));
     return 0;
 }
 

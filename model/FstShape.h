@@ -49,6 +49,9 @@ public:
     static PlaneTexCoords ReadTexCoordLine(std::string_view line);
     // Draws the planes (bit 4), lines (bit 1) and points (bit 2) inside a frame of view.
     void Draw(GlView& view, int displayFlags) const;
+    // Draws the three-vertex planes in one plain colour, lit, inside a frame of view: the
+    // form of a shape that has no texture.
+    void DrawPlain(GlView& view) const;
 
     int pointCount = 0;
     int planeCount = 0;

@@ -1,7 +1,7 @@
 #include "FstShape.h"
 
-#include <QOpenGLContext>
 #include <GL/gl.h>
+#include <cmath>
 #include <cstddef>
 
 #include "GlView.h"
@@ -108,11 +108,62 @@ void DrawPoints(const FstShape& shape) {
     glEnd();
 }
 
+// The unit normal of the triangle by the right-hand rule, or none for a degenerate one.
+void SendNormal(const double* a, const double* b, const double* c) {
+    const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const double v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+    const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                         u[0] * v[1] - u[1] * v[0]};
+    const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (length > 0.0 && std::isfinite(length))
+        glNormal3d(n[0] / length, n[1] / length, n[2] / length);
+}
+
+// One light from above left behind the eye, fixed to the eye, and both sides of every
+// plane lit, as the winding of a scan's planes is not known. Flat: one normal a plane.
+void DrawPlainPlanes(const FstShape& shape) {
+    const int pointCount = UsablePointCount(shape);
+    const int planeCount = UsablePlaneCount(shape);
+    glPushAttrib(GL_ENABLE_BIT | GL_LIGHTING_BIT);
+    glPushMatrix();
+    glLoadIdentity();
+    const GLfloat direction[4] = {-0.4f, 0.6f, 1.0f, 0.0f};
+    glLightfv(GL_LIGHT0, GL_POSITION, direction);
+    glPopMatrix();
+    // Ambient and diffuse add up to one: the brightest side shows the colour itself.
+    const GLfloat diffuse[4] = {0.7f, 0.7f, 0.7f, 1.0f};
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+    const GLfloat ambient[4] = {0.3f, 0.3f, 0.3f, 1.0f};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_COLOR_MATERIAL);
+    // The view's scale reaches the normals too.
+    glEnable(GL_NORMALIZE);
+    glColor4d(0.85, 0.75, 0.55, 1.0);
+    glBegin(GL_TRIANGLES);
+    for (int i = 0; i < planeCount; ++i) {
+        const Plane* plane = shape.planes[i];
+        if (!IsDrawableTriangle(plane, pointCount))
+            continue;
+        const double* a = PointAt(shape, plane->vertices[0]);
+        const double* b = PointAt(shape, plane->vertices[1]);
+        const double* c = PointAt(shape, plane->vertices[2]);
+        SendNormal(a, b, c);
+        glVertex3dv(a);
+        glVertex3dv(b);
+        glVertex3dv(c);
+    }
+    glEnd();
+    glPopAttrib();
+}
+
 }  // namespace
 
 void FstShape::Draw(GlView& view, int displayFlags) const {
     // Only inside a frame of that view, which makes its context current.
-    if (view.renderContext == nullptr || QOpenGLContext::currentContext() != view.renderContext)
+    if (!view.IsCurrent())
         return;
     if (displayFlags & 4)
         DrawPlanes(*this, view);
@@ -120,4 +171,9 @@ void FstShape::Draw(GlView& view, int displayFlags) const {
         DrawLines(*this);
     if (displayFlags & 2)
         DrawPoints(*this);
+}
+
+void FstShape::DrawPlain(GlView& view) const {
+    if (view.IsCurrent())
+        DrawPlainPlanes(*this);
 }

@@ -27,6 +27,16 @@ void GlView::Bind(GlSurface* surface) {
     DoneCurrent();
 }
 
+void GlView::BindCurrent() {
+    Bind(nullptr);
+    usesCurrentContext = true;
+}
+
+bool GlView::IsCurrent() const {
+    return usesCurrentContext ||
+           (renderContext != nullptr && QOpenGLContext::currentContext() == renderContext);
+}
+
 void GlView::SetClearColor(float red, float green, float blue) {
     clearColor[0] = red;
     clearColor[1] = green;
@@ -68,6 +78,8 @@ void GlView::BeginFrame() {
     glRotated(rotateX, 1.0, 0.0, 0.0);
     glRotated(rotateY, 0.0, 1.0, 0.0);
     glRotated(rotateZ, 0.0, 0.0, 1.0);
+    if (scale != 1.0)
+        glScaled(scale, scale, scale);
     glTranslated(translateX, translateY, translateZ);
     glPolygonMode(GL_FRONT_AND_BACK, wireframe ? GL_LINE : GL_FILL);
 }
@@ -77,7 +89,7 @@ void GlView::EndFrame() {
         return;
     inFrame = false;
     // A window that is not exposed (minimised, unmapped) has nothing to show.
-    if (deviceContext->isExposed())
+    if (deviceContext != nullptr && deviceContext->isExposed())
         renderContext->swapBuffers(deviceContext);
     DoneCurrent();
 }
@@ -98,13 +110,15 @@ void GlView::DrawAxes() {
     glEnd();
 }
 
-// A half-transparent blue line sphere at the orbit centre: the translation of the frame
-// is undone, so the marker stays put when the model moves.
+// A half-transparent blue line sphere at the orbit centre: the translation and the scale
+// of the frame are undone, so the marker stays put and keeps its size when the model moves.
 void GlView::DrawLookAtMarker() {
     if (!lookAt || !inFrame)
         return;
     glPushMatrix();
     glTranslated(-translateX, -translateY, -translateZ);
+    if (scale != 1.0)
+        glScaled(1.0 / scale, 1.0 / scale, 1.0 / scale);
     GLUquadric* quadric = gluNewQuadric();
     glColor4f(0.0f, 0.0f, 1.0f, 0.5f);
     gluQuadricDrawStyle(quadric, GLU_LINE);
@@ -152,6 +166,8 @@ void GlView::DrawTexturedTriangle(unsigned int texture,
 }
 
 bool GlView::MakeCurrent() {
+    if (usesCurrentContext)
+        return true;
     if (renderContext == nullptr)
         return false;
     if (renderContext->makeCurrent(deviceContext))

@@ -5,6 +5,7 @@
 
 #include "PlaneTexCoords.h"
 
+class FstShape;
 class GlSurface;
 class QOpenGLContext;
 
@@ -21,6 +22,12 @@ public:
     // Takes the surface (created here if it is not yet) and makes a context for it;
     // sets the camera defaults. Leaves no context current.
     void Bind(GlSurface* surface);
+    // Draws with the context that the program has made current and keeps current (one
+    // without a window): the view then neither makes a context current nor releases one,
+    // and the end of a frame presents nothing. Sets the camera defaults as Bind does.
+    void BindCurrent();
+    // True when the view's context is the current one.
+    bool IsCurrent() const;
     // Stored only; reaches OpenGL at the next Resize.
     void SetClearColor(float red, float green, float blue);
     void Resize(int width, int height);
@@ -31,6 +38,9 @@ public:
     void ToggleWireframe();
     void SetTranslation(double x, double y, double z);
     void SetTextureScale(double extent);
+    // Scale, distance and translation such that the whole shape fills most of a view of
+    // this aspect (width / height), whatever its size; the turn back to the start.
+    void Frame(const FstShape& shape, double aspect);
     void DrawTexturedTriangle(unsigned int texture,
                               double x0, double y0, double z0,
                               double x1, double y1, double z1,
@@ -58,6 +68,10 @@ public:
     double rotateZ = 0.0;
     unsigned int textureName = 0;
     bool lookAt = false;
+    // Applied to the model after its translation: framing brings a shape of any size to
+    // one that the fixed depth range shows.
+    double scale = 1.0;
+    bool usesCurrentContext = false;
 
 private:
     // Makes renderContext current on deviceContext; false (and none current) when it

@@ -101,8 +101,15 @@ void Dialog::ShowWindow() {
     activateWindow();
 }
 
+// Qt reads "[*]" in a title as the place of its modified-marker and leaves it out; it
+// shows a doubled one as "[*]". Bytes that are not UTF-8 (in a file name) show as U+FFFD.
 void Dialog::SetWindowText(const std::string& text) {
-    setWindowTitle(QString::fromStdString(text));
+    setWindowTitle(QString::fromStdString(text).replace(QLatin1String("[*]"),
+                                                        QLatin1String("[*][*]")));
+}
+
+std::string Dialog::GetWindowText() const {
+    return windowTitle().replace(QLatin1String("[*][*]"), QLatin1String("[*]")).toStdString();
 }
 
 void Dialog::SetControlText(int id, const std::string& text) {

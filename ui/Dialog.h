@@ -21,7 +21,9 @@ public:
     void CreateModeless();
     void ShowWindow();
 
+    // The caption, shown as it is given.
     void SetWindowText(const std::string& text);
+    std::string GetWindowText() const;
     void SetControlText(int id, const std::string& text);
     // The control with that id, or null.
     QWidget* Control(int id) const;

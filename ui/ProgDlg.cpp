@@ -37,7 +37,7 @@ void ProgDlg::Create() {
     minimum = progressBar->minimum();
     maximum = progressBar->maximum();
     position = progressBar->value();
-    caption = window->windowTitle().toStdString();
+    caption = window->GetWindowText();
     if (owner)
         window->move(owner->mapToGlobal(QPoint(0, 0)));
 }

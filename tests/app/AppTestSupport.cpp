@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QOpenGLContext>
 #include <QTest>
+#include <QWindow>
 #include <cstdlib>
 #include <sstream>
 
@@ -32,11 +33,12 @@ void ModelFolder::WriteImage(const std::string& name, int width, int height, QRg
 }
 
 void ModelFolder::WriteSquare(const std::string& baseName, const std::string& imageName,
-                              double x, double y, double z) const {
+                              double x, double y, double z, double half) const {
     std::ostringstream fsd;
+    fsd.precision(17);
     fsd << "1 FSTShape\n1\n0\n4\n";
-    for (const auto& [px, py] : {std::pair(-100, -100), {100, -100}, {100, 100}, {-100, 100}})
-        fsd << x + px << ' ' << y + py << ' ' << z << '\n';
+    for (const auto& [px, py] : {std::pair(-1, -1), {1, -1}, {1, 1}, {-1, 1}})
+        fsd << x + px * half << ' ' << y + py * half << ' ' << z << '\n';
     fsd << "2\n0 3 0 1 2\n0 3 0 2 3\n";
     Write(baseName + ".fsd", fsd.str());
     if (!imageName.empty())
@@ -128,8 +130,10 @@ bool WaitUntil(const std::function<bool()>& done, int milliseconds) {
     return done();
 }
 
+// Once the window is on screen, the title that the window system was given.
 std::string Caption(const QWidget& window) {
-    return window.windowTitle().toStdString();
+    const QWindow* shown = window.windowHandle();
+    return (shown ? shown->title() : window.windowTitle()).toStdString();
 }
 
 std::string ExamplePath(const std::string& name) {

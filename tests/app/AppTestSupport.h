@@ -18,9 +18,9 @@ public:
     std::string Path(const std::string& name) const;
     void Write(const std::string& name, const std::string& text) const;
     void WriteImage(const std::string& name, int width, int height, QRgb colour) const;
-    // A 200 x 200 square of two triangles facing the camera, centred on (x, y, z).
+    // A square of two triangles facing the camera, centred on (x, y, z), 2 * half across.
     void WriteSquare(const std::string& baseName, const std::string& imageName,
-                     double x = 0, double y = 0, double z = 0) const;
+                     double x = 0, double y = 0, double z = 0, double half = 100) const;
     // The square's .tx file for an image of width x height pixels, with count planes.
     void WriteSquareTx(const std::string& baseName, const std::string& imageName,
                        int width, int height, int count = 2) const;
@@ -62,5 +62,6 @@ QRgb Centre(const QImage& frame);
 bool IsGrey(QRgb pixel);
 // Handles events until done() holds or the time is up; returns done().
 bool WaitUntil(const std::function<bool()>& done, int milliseconds = 10000);
+// The caption as the window shows it.
 std::string Caption(const QWidget& window);
 std::string ExamplePath(const std::string& name);

@@ -6,7 +6,9 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -127,13 +129,14 @@ Pixels Count(const QImage& frame) {
 // The program, started with the arguments and ended when the test is over.
 class Vantiro {
 public:
-    explicit Vantiro(const QStringList& arguments, const QString& scaleFactor = QString()) {
+    explicit Vantiro(const QStringList& arguments, const QString& scaleFactor = QString(),
+                     const QString& program = QStringLiteral(VANTIRO_PROGRAM)) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         if (!scaleFactor.isEmpty())
             environment.insert(QStringLiteral("QT_SCALE_FACTOR"), scaleFactor);
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(VANTIRO_PROGRAM), arguments);
+        process.start(program, arguments);
         process.waitForStarted();
     }
     ~Vantiro() {
@@ -192,6 +195,8 @@ void WithoutArgument() {
     Type(window, {"Escape"});
     ASSERT_TRUE(vantiro.Ended());
     EXPECT_EQ(vantiro.ExitCode(), 0);
+    // Standard error says how to start the program, as the box did.
+    EXPECT_TRUE(vantiro.process.readAllStandardError().contains("Usage: vantiro [FILE.fsd]"));
 }
 
 void ExampleAndKeys() {
@@ -322,6 +327,24 @@ void DoubleScale() {
     ASSERT_TRUE(vantiro.Ended());
 }
 
+// A model whose files are named in Latin-1 loads from the command line: its path keeps its
+// bytes (which QProcess cannot pass, so a shell passes them).
+void NameThatIsNotUtf8() {
+    QTemporaryDir folder;
+    const std::string base = folder.path().toStdString() + "/caf\xe9";
+    for (const char* extension : {".fsd", ".tx"})
+        std::filesystem::copy(examples.toStdString() + "/cube" + extension, base + extension);
+    std::filesystem::copy(examples.toStdString() + "/cube.png", folder.path().toStdString());
+    Vantiro vantiro({"-c", "exec \"$0\" \"$1/caf$(printf '\\351').fsd\"", VANTIRO_PROGRAM,
+                     folder.path()},
+                    QString(), QStringLiteral("/bin/sh"));
+    const QString window = WaitForWindow("^Object caf.+\\.fsd consists of 12 planes \\(8 points\\)$");
+    ASSERT_FALSE(window.isEmpty());
+    EXPECT_GT(Count(Screenshot(window)).texture, 10000);
+    Type(window, {"Escape"});
+    ASSERT_TRUE(vantiro.Ended());
+}
+
 INSTANTIATE_TEST_SUITE_P(Rows, EndToEnd,
                          testing::Values(Row{"WithoutArgument", WithoutArgument},
                                          Row{"ExampleAndKeys", ExampleAndKeys},
@@ -329,7 +352,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, EndToEnd,
                                          Row{"DropFromAnotherProgram", DropFromAnotherProgram},
                                          Row{"AboutBox", AboutBox},
                                          Row{"KeysAfterAClickOnTheView", KeysAfterAClickOnTheView},
-                                         Row{"DoubleScale", DoubleScale}),
+                                         Row{"DoubleScale", DoubleScale},
+                                         Row{"NameThatIsNotUtf8", NameThatIsNotUtf8}),
                          [](const testing::TestParamInfo<Row>& info) { return info.param.name; });
 
 }  // namespace

@@ -7,10 +7,14 @@
 #include <QTimer>
 #include <QTest>
 #include <QUrl>
+#include <QWheelEvent>
+#include <cmath>
+#include <filesystem>
 
 #include "AboutDlg.h"
 #include "AppTestSupport.h"
 #include "GlSurface.h"
+#include "PixelBox.h"
 
 namespace {
 
@@ -176,6 +180,97 @@ const KeyCase keyCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, Keys, testing::ValuesIn(keyCases),
                          [](const testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
+
+void Wheel(ViewerDlg& dialog, int angleDelta, Qt::KeyboardModifiers modifiers) {
+    GlSurface* surface = dialog.Surface();
+    const QPointF at(20, 20);
+    QWheelEvent wheel(at, surface->mapToGlobal(at), QPoint(), QPoint(0, angleDelta),
+                      Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(surface, &wheel);
+}
+
+struct WheelCase {
+    const char* name;
+    std::vector<int> angleDeltas;
+    Qt::KeyboardModifiers modifiers;
+    double factor;  // of the camera distance
+};
+
+class Wheels : public testing::TestWithParam<WheelCase> {};
+
+TEST_P(Wheels, ZoomByAFixedFactorPerNotchAndRepaint) {
+    const WheelCase& row = GetParam();
+    ShownViewer viewer({"vantiro", ExamplePath("cube.fsd")});
+    const double distance = viewer->view.distance;
+    const QImage before = ReadFrame(*viewer);
+    for (int delta : row.angleDeltas)
+        Wheel(*viewer, delta, row.modifiers);
+    EXPECT_NEAR(viewer->view.distance, distance * row.factor, 1e-9);
+    if (row.factor != 1.0)
+        EXPECT_TRUE(WaitUntil([&] { return LastFrame(*viewer) != before; }));
+}
+
+const double notch = ViewerDlg::wheelZoom;
+const WheelCase wheelCases[] = {
+    {"NotchAwayBringsTheModelNearer", {120}, plain, 1 / notch},
+    {"NotchTowardsTakesItAway", {-120}, plain, notch},
+    {"ThreeNotches", {120, 120, 120}, plain, 1 / (notch * notch * notch)},
+    {"TwoNotchesInOneEvent", {240}, plain, 1 / (notch * notch)},
+    {"HalfANotchOfAFineWheel", {60}, plain, 1 / std::sqrt(notch)},
+    {"ShiftIsTwentyTimesFiner", {120}, shift, 1 / std::pow(notch, 0.05)},
+    {"AwayAndBackRestores", {120, -120}, plain, 1.0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, Wheels, testing::ValuesIn(wheelCases),
+                         [](const testing::TestParamInfo<WheelCase>& info) { return info.param.name; });
+
+// The texture's orange, apart from the grey background, black lines and the axes.
+bool IsOrange(QRgb p) {
+    return qRed(p) > 200 && qGreen(p) > 90 && qGreen(p) < 170 && qBlue(p) < 60;
+}
+
+struct HomeCase {
+    const char* name;
+    double centre, half;  // of the orange square, on x and y
+    std::function<void(ViewerDlg&)> before;
+};
+
+class Home : public testing::TestWithParam<HomeCase> {};
+
+TEST_P(Home, FramesTheWholeModelTurnedAsAtTheStart) {
+    const HomeCase& row = GetParam();
+    ModelFolder folder;
+    folder.WriteSquare("square", "square.png", row.centre, row.centre, 0, row.half);
+    folder.WriteImage("square.png", 8, 8, 0xffff8000);
+    ShownViewer viewer({"vantiro", folder.Path("square.fsd")});
+    row.before(*viewer);
+    Key(*viewer, Qt::Key_Home);
+    EXPECT_EQ(viewer->view.rotateX, 1.0);
+    EXPECT_EQ(viewer->view.rotateY, -1.0);
+    const QImage frame = ReadFrame(*viewer);
+    const QRect box = PixelBox(frame, IsOrange);
+    EXPECT_TRUE(FillsAndKeepsOffTheEdges(box, frame.size(), 0.75))
+        << box.x() << "," << box.y() << " " << box.width() << "x" << box.height() << " of "
+        << frame.width() << "x" << frame.height();
+}
+
+const HomeCase homeCases[] = {
+    {"TurnedAndZoomedAway", 0, 100, [](ViewerDlg& d) {
+         Move(d, L, plain, 10, 10);
+         Move(d, L, plain, 50, 40);
+         Wheel(d, -1200, plain);
+     }},
+    {"TinyFarFromTheOrigin", 1000.0, 0.005, [](ViewerDlg&) {}},
+    {"Huge", 0, 50000, [](ViewerDlg&) {}},
+    {"MovedInLookAtMode", 0, 100, [](ViewerDlg& d) {
+         d.view.lookAt = true;
+         Move(d, R, plain, 10, 10);
+         Move(d, R, plain, 10, 400);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, Home, testing::ValuesIn(homeCases),
+                         [](const testing::TestParamInfo<HomeCase>& info) { return info.param.name; });
 
 struct FrameCase {
     const char* name;
@@ -403,11 +498,61 @@ TEST_F(Drops, DuringALoadTheShapeIsNotDrawnButInputStillCounts) {
     EXPECT_GT(Stats(ReadFrame(*viewer)).other, 1000);
 }
 
+TEST_F(Drops, HomeDuringALoadLeavesTheCamera) {
+    viewer->view.rotateY = 30;
+    PostDrop(*viewer, Files({ExamplePath("globe.fsd")}));
+    bool loading = false;
+    AfterTheDrop(&*viewer, [&] {
+        loading = viewer->Loading();
+        Key(*viewer, Qt::Key_Home);
+    });
+    expected = 1;
+    ASSERT_TRUE(WaitUntil([this] { return Settled(); }));
+    ASSERT_TRUE(loading);
+    EXPECT_EQ(viewer->view.rotateY, 30);
+    EXPECT_EQ(viewer->view.scale, 1.0);
+}
+
 TEST_F(Drops, ALongPathIsCut) {
     const std::string path = folder.Path(std::string(1100, 'a') + ".fsd");
     viewer->OnDropFiles({path});
     const std::string cut = path.substr(0, ViewerDlg::maxDropPath);
     EXPECT_EQ(Caption(*viewer), Object(cut.substr(cut.rfind('/') + 1), 0, 0));
 }
+
+// A file manager's URL percent-encodes a name's bytes; those that are not UTF-8 stay
+// percent-encoded in a QUrl. The dropped file is found by the name's bytes all the same.
+struct DropName {
+    const char* name;
+    std::string fileName;
+    std::string caption;
+};
+
+class DropNames : public testing::TestWithParam<DropName> {};
+
+TEST_P(DropNames, LoadTheFileTheUrlNames) {
+    const DropName& row = GetParam();
+    ModelFolder folder;
+    folder.WriteSquare("plain", "");
+    const std::string path = folder.Path(row.fileName);
+    std::filesystem::rename(folder.Path("plain.fsd"), path);
+    ShownViewer viewer;
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromEncoded("file://" +
+                                     QByteArray::fromStdString(path).toPercentEncoding("/"))});
+    PostDrop(*viewer, data);
+    ASSERT_TRUE(WaitUntil([&] { return viewer->shape.GetPlaneCount() == 2 && !viewer->Loading(); }));
+    EXPECT_EQ(Caption(*viewer), row.caption);
+}
+
+const DropName dropNames[] = {
+    {"Latin1", "caf\xe9.fsd", "Object caf\uFFFD.fsd consists of 2 planes (4 points)"},
+    {"Utf8", "caf\xc3\xa9.fsd", "Object caf\xc3\xa9.fsd consists of 2 planes (4 points)"},
+    {"CharactersThatUrlsEncode", "a b?#%;.fsd", "Object a b?#%;.fsd consists of 2 planes (4 points)"},
+    {"ModifiedMarker", "a[*]b.fsd", "Object a[*]b.fsd consists of 2 planes (4 points)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, DropNames, testing::ValuesIn(dropNames),
+                         [](const testing::TestParamInfo<DropName>& info) { return info.param.name; });
 
 }  // namespace

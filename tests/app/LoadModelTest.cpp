@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <cmath>
+#include <filesystem>
 
 #include "AppTestSupport.h"
 #include "FileError.h"
@@ -68,6 +69,14 @@ void Textured(const ModelFolder& f, const std::string& base, double x = 0) {
     f.WriteImage(base.substr(0, slash == std::string::npos ? 0 : slash + 1) + image, 8, 8, orange);
 }
 
+// A textured square whose .fsd and .tx are named base with bytes that are not UTF-8.
+void Latin1Named(const ModelFolder& f, const std::string& base) {
+    Textured(f, "plain", 5);
+    for (const char* extension : {".fsd", ".tx"})
+        std::filesystem::rename(f.Path(std::string("plain") + extension),
+                                f.Path(base + extension));
+}
+
 const LoadCase loadCases[] = {
     {"PathWithExtension", [](auto& f) { f.MakeFolder("models"); Textured(f, "models/chair", 5); },
      "models/chair.fsd", "", "Object chair.fsd consists of 2 planes (4 points)", {}, 8, -5},
@@ -118,6 +127,12 @@ const LoadCase loadCases[] = {
          f.WriteImage("run/ball.png", 16, 16, orange);
      },
      "../models/ball.fsd", "run", "Object ball.fsd consists of 2 planes (4 points)", {}, 16, 0},
+    {"ModifiedMarkerInTheName", [](auto& f) { Textured(f, "a[*]b", 5); },
+     "a[*]b.fsd", "", "Object a[*]b.fsd consists of 2 planes (4 points)", {}, 8, -5},
+    {"TwoMarkersInTheName", [](auto& f) { Textured(f, "[*][*]x", 5); },
+     "[*][*]x.fsd", "", "Object [*][*]x.fsd consists of 2 planes (4 points)", {}, 8, -5},
+    {"NameThatIsNotUtf8", [](auto& f) { Latin1Named(f, "caf\xe9"); },
+     "caf\xe9.fsd", "", "Object caf\uFFFD.fsd consists of 2 planes (4 points)", {}, 8, -5},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, LoadModelCases, testing::ValuesIn(loadCases),

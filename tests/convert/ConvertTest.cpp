@@ -358,6 +358,9 @@ TEST_P(ConvertFailureTest, TellsAndLeavesNothing) {
     model.Write("bad.fsd", "2 FSTShape\n");
     model.Write("points.fsd", "1 FSTShape\n1\n0\n2\n0 0 0\n1 1 1\n0\n");
     std::filesystem::create_directory(model.Path("folder.obj"));
+    std::filesystem::create_directory(model.Path("folder.fsd"));
+    std::filesystem::copy_file(model.Path("shapes.fsd"), model.Path("tx.fsd"));
+    std::filesystem::create_directory(model.Path("tx.tx"));
     std::filesystem::create_directory(model.Path("folder.glb"));
     const QStringList before = model.Entries();
 
@@ -376,6 +379,10 @@ const FailureCase failureCases[] = {
      "cannot read the model"},
     {"NotAnFstFile", [](const ScratchModel& m) { return QStringList{In(m, "bad.fsd"), In(m, "out.glb")}; }, 1,
      "is not FST file!"},
+    {"ModelIsAFolder", [](const ScratchModel& m) { return QStringList{In(m, "folder.fsd"), In(m, "out.obj")}; }, 1,
+     "cannot read the model"},
+    {"TxIsAFolder", [](const ScratchModel& m) { return QStringList{In(m, "tx.fsd"), In(m, "out.obj")}; }, 1,
+     "cannot read the model"},
     {"NoPlanes", [](const ScratchModel& m) { return QStringList{In(m, "points.fsd"), In(m, "out.obj")}; }, 1,
      "no planes to write"},
     {"MissingFolder", [](const ScratchModel& m) { return QStringList{In(m, "shapes.fsd"), In(m, "none/out.obj")}; },

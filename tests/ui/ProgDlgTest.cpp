@@ -2,6 +2,7 @@
 #include <QPointer>
 #include <QCoreApplication>
 #include <QProgressBar>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "Dialog.h"
@@ -39,6 +40,11 @@ TEST(ProgDlg, OpensHiddenWithTheTemplateCaptionAndShowsOnRequest) {
     EXPECT_TRUE(progress.window->isVisible());
     progress.SetWindowText("Loading 10 points..");
     EXPECT_EQ(progress.window->windowTitle().toStdString(), "Loading 10 points..");
+    // Shown as given, not with "[*]" taken for Qt's modified-marker.
+    progress.SetWindowText("Loading a[*]b");
+    progress.PumpMessages();
+    EXPECT_EQ(progress.window->windowHandle()->title().toStdString(), "Loading a[*]b");
+    EXPECT_EQ(progress.GetWindowText(), "Loading a[*]b");
 }
 
 TEST(ProgDlg, StepsAndStartsOverPastTheMaximum) {

@@ -1,0 +1,12 @@
+#include <QCoreApplication>
+#include <string>
+#include <vector>
+
+#include "RenderProgram.h"
+
+int main(int argc, char** argv) {
+    // No QApplication: messages and progress go to standard error, and no display is used.
+    QCoreApplication application(argc, argv);
+    RenderProgram program;
+    return program.Run(std::vector<std::string>(argv, argv + argc));
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// vantiro-render: a picture of a model as the viewer draws it (the same reading, texture
+// and drawing code), framed and without the axes, into an N x N PNG file, with no display
+// server. Messages go to standard error.
+class RenderProgram {
+public:
+    // arguments: the command line, the program's name first. The exit status: 0 when the
+    // picture was written, 1 when it could not be, 2 for a bad command line.
+    int Run(const std::vector<std::string>& arguments);
+
+    std::string modelPath;
+    std::string outputPath;
+    int size = 512;
+
+private:
+    // -1 to go on to the render; otherwise the exit status.
+    int ParseArguments(const std::vector<std::string>& arguments);
+    bool SetSize(const std::string& text);
+    // The PNG data of the picture; empty (with the reason told) when none could be made.
+    std::string Render();
+    // OUT is replaced whole or left as it was: the data go to a new file beside it first.
+    bool WriteOutput(const std::string& png);
+};

@@ -1,0 +1,17 @@
+#include "RunTimes.h"
+
+#include <algorithm>
+#include <cstdio>
+
+double RunTimes::Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+void RunTimes::Print(const char* name, const std::vector<double>& runs) {
+    std::printf("%-8s", name);
+    for (double seconds : runs)
+        std::printf(" %6.3f", seconds);
+    std::printf("   median %.3f s\n", Median(runs));
+}

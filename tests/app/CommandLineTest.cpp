@@ -1,0 +1,68 @@
+// The built program started from a shell without any display: the options it answers
+// itself, and the plain failure when no window system can be reached.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Row {
+    const char* name;
+    QStringList arguments;
+    // Variables set for the program; DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are unset.
+    std::vector<std::pair<QString, QString>> environment;
+    int exitCode;
+    std::vector<std::string> inOutput;  // texts standard output holds
+    std::string inErrors;               // a text standard error holds
+};
+
+const QString cube = QStringLiteral(VANTIRO_EXAMPLES "/cube.fsd");
+
+const Row rows[] = {
+    {"Help", {"--help"}, {}, 0,
+     {"Usage: vantiro [FILE.fsd]", "--version", "F2 - turn on/off points",
+      "F7 - change location of \"look at\" point", "shift - movement 20x slower",
+      "mouse wheel - zoom in/out (finer with shift)", "Home - frame the model"},
+     ""},
+    {"HelpBeforeAModel", {"--help", cube}, {}, 0, {"Usage: vantiro"}, ""},
+    {"Version", {"--version"}, {}, 0, {"Vantiro 1.15\n"}, ""},
+    {"NoDisplayAtAll", {cube}, {}, 1, {}, "no display could be reached"},
+    {"XServerThatDoesNotAnswer", {cube}, {{"DISPLAY", ":4321"}}, 1, {},
+     "no display could be reached"},
+    {"CompositorThatDoesNotAnswer", {cube},
+     {{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_DISPLAY", "vantiro-no-such-compositor"}}, 1,
+     {}, "no display could be reached"},
+    {"NoDisplayWithoutArgument", {}, {}, 1, {}, "no display could be reached"},
+};
+
+class CommandLine : public testing::TestWithParam<Row> {};
+
+TEST_P(CommandLine, AnswersWithoutAWindow) {
+    const Row& row = GetParam();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    for (const auto& [name, value] : row.environment)
+        environment.insert(name, value);
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(VANTIRO_PROGRAM), row.arguments);
+    ASSERT_TRUE(program.waitForFinished(20000));
+    const std::string output = program.readAllStandardOutput().toStdString();
+    const std::string errors = program.readAllStandardError().toStdString();
+    ASSERT_EQ(program.exitStatus(), QProcess::NormalExit) << errors;
+    EXPECT_EQ(program.exitCode(), row.exitCode) << errors;
+    for (const std::string& text : row.inOutput)
+        EXPECT_NE(output.find(text), std::string::npos) << text << " not in:\n" << output;
+    if (row.exitCode == 0)
+        EXPECT_EQ(errors, "");
+    else
+        EXPECT_NE(errors.find(row.inErrors), std::string::npos) << errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CommandLine, testing::ValuesIn(rows),
+                         [](const testing::TestParamInfo<Row>& info) { return info.param.name; });
+
+}  // namespace

@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <QSet>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <sys/wait.h>
+
+#include "AppTestSupport.h"
+#include "PixelBox.h"
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string Quoted(const std::string& word) {
+    std::string quoted = "'";
+    for (char c : word)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Arguments of env(1) for the program's environment: as a file manager runs a thumbnailer,
+// without any display server; with the test's own display.
+constexpr const char* noDisplay = "-u DISPLAY -u WAYLAND_DISPLAY";
+constexpr const char* withDisplay = "";
+
+// vantiro-render run in the folder with that environment.
+Outcome Render(const ModelFolder& folder, const std::vector<std::string>& arguments,
+               const std::string& environment) {
+    std::string command = "cd " + Quoted(folder.Path("")) + " && env " + environment + " ";
+    command += Quoted(VANTIRO_RENDER);
+    for (const std::string& argument : arguments)
+        command += " " + Quoted(argument);
+    command += " >" + Quoted(folder.Path("stdout.txt")) + " 2>" + Quoted(folder.Path("stderr.txt"));
+    const int result = std::system(command.c_str());
+    return {WIFEXITED(result) ? WEXITSTATUS(result) : -1, ReadAll(folder.Path("stdout.txt")),
+            ReadAll(folder.Path("stderr.txt"))};
+}
+
+void CopyExample(const ModelFolder& folder, const std::string& name) {
+    folder.Write(name, ReadAll(ExamplePath(name)));
+}
+
+bool IsBackground(QRgb pixel) {
+    return IsGrey(pixel);
+}
+
+// The model's pixels, apart from the background.
+std::vector<QRgb> ModelPixels(const QImage& picture) {
+    std::vector<QRgb> pixels;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (!IsBackground(picture.pixel(x, y)))
+                pixels.push_back(picture.pixel(x, y));
+    return pixels;
+}
+
+std::string Framed(const QImage& picture) {
+    const QRect box = PixelBox(picture, [](QRgb p) { return !IsBackground(p); });
+    if (FillsAndKeepsOffTheEdges(box, picture.size(), 0.75))
+        return "";
+    std::ostringstream why;
+    why << "model at " << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
+    return why.str();
+}
+
+// At least nine in ten of the model's pixels have a colour of the texture image.
+std::string TexturedWith(const QImage& picture, const std::string& image) {
+    QSet<QRgb> colours;
+    const QImage texture(QString::fromStdString(ExamplePath(image)));
+    for (int y = 0; y < texture.height(); ++y)
+        for (int x = 0; x < texture.width(); ++x)
+            colours.insert(texture.pixel(x, y) & 0xf0f0f0);
+    const std::vector<QRgb> pixels = ModelPixels(picture);
+    std::size_t matching = 0;
+    for (QRgb p : pixels)
+        matching += colours.contains(p & 0xf0f0f0);
+    return matching * 10 >= pixels.size() * 9 ? "" : "model pixels not of the texture";
+}
+
+// One colour, lit: a single hue whose brightness varies over the shape.
+std::string PlainAndLit(const QImage& picture) {
+    int darkest = 255, brightest = 0;
+    for (QRgb p : ModelPixels(picture)) {
+        const QColor colour(p);
+        if (colour.saturation() < 60 || std::abs(colour.hue() - 40) > 12)
+            return "a pixel of another colour: " + colour.name().toStdString();
+        darkest = std::min(darkest, colour.value());
+        brightest = std::max(brightest, colour.value());
+    }
+    return brightest - darkest > 60 ? "" : "flat shading";
+}
+
+struct RenderCase {
+    const char* name;
+    std::function<std::vector<std::string>(const ModelFolder&)> setUp;  // the arguments
+    const char* environment;  // env(1) arguments
+    int status;
+    std::vector<std::string> messages;  // each a part of standard error
+    int size;  // of the picture written; 0: OUT stays as it was
+    std::function<std::string(const QImage&)> check;  // empty when the picture is right
+};
+
+class RenderProgram : public testing::TestWithParam<RenderCase> {};
+
+TEST_P(RenderProgram, WritesTheFramedPictureOrLeavesOutAlone) {
+    const RenderCase& row = GetParam();
+    ModelFolder folder;
+    folder.Write("out.png", "earlier file");
+    const std::vector<std::string> arguments = row.setUp(folder);
+    const Outcome outcome = Render(folder, arguments, row.environment);
+    EXPECT_EQ(outcome.status, row.status) << outcome.err;
+    for (const std::string& message : row.messages)
+        EXPECT_NE(outcome.err.find(message), std::string::npos) << outcome.err;
+    if (row.size == 0) {
+        EXPECT_EQ(ReadAll(folder.Path("out.png")), "earlier file");
+    } else {
+        const QImage picture(QString::fromStdString(folder.Path("out.png")), "PNG");
+        ASSERT_EQ(picture.size(), QSize(row.size, row.size));
+        EXPECT_EQ(row.check(picture), "");
+    }
+    // Nothing half-written is left beside OUT.
+    QDir dir(QString::fromStdString(folder.Path("")));
+    for (const QString& name : dir.entryList(QDir::Files))
+        EXPECT_FALSE(name.startsWith("out.png.")) << name.toStdString();
+}
+
+std::vector<std::string> Cube(const ModelFolder& folder) {
+    for (const char* name : {"cube.fsd", "cube.tx", "cube.png"})
+        CopyExample(folder, name);
+    return {"cube.fsd", "out.png"};
+}
+
+// The globe's shape file alone, as a sandboxed thumbnailer sees it.
+std::vector<std::string> GlobeAlone(const ModelFolder& folder) {
+    CopyExample(folder, "globe.fsd");
+    return {"globe.fsd", "out.png", "--size", "256"};
+}
+
+std::vector<std::string> Square(const ModelFolder& folder, double centre, double half) {
+    folder.WriteSquare("square", "square.png", centre, -centre, centre, half);
+    folder.WriteImage("square.png", 8, 8, 0xffff8000);
+    return {"--size=128", "square.fsd", "out.png"};
+}
+
+std::string Orange(const QImage& picture) {
+    for (QRgb p : ModelPixels(picture))
+        if (std::abs(qRed(p) - 255) > 8 || std::abs(qGreen(p) - 128) > 8 || qBlue(p) > 8)
+            return "a pixel that is not orange";
+    return Framed(picture);
+}
+
+const RenderCase renderCases[] = {
+    {"TexturedExample", Cube, noDisplay, 0, {}, 512,
+     [](const QImage& p) { return Framed(p) + TexturedWith(p, "cube.png"); }},
+    {"TexturedWithADisplay", Cube, withDisplay, 0, {}, 512,
+     [](const QImage& p) { return Framed(p) + TexturedWith(p, "cube.png"); }},
+    {"WithoutTexCoordFileLitPlainColour", GlobeAlone, noDisplay, 0, {}, 256,
+     [](const QImage& p) { return Framed(p) + PlainAndLit(p); }},
+    {"MissingImageLitPlainColour",
+     [](const ModelFolder& f) {
+         CopyExample(f, "globe.tx");
+         return GlobeAlone(f);
+     },
+     noDisplay, 0, {"Cannot load image globe.png"}, 256,
+     [](const QImage& p) { return Framed(p) + PlainAndLit(p); }},
+    {"TinyFarFromTheOrigin", [](const ModelFolder& f) { return Square(f, 1000, 0.005); }, noDisplay,
+     0, {}, 128, Orange},
+    {"Huge", [](const ModelFolder& f) { return Square(f, 0, 50000); }, noDisplay, 0, {}, 128, Orange},
+    {"NotAShapeFile",
+     [](const ModelFolder& f) {
+         f.Write("text.fsd", "not a shape\n");
+         return std::vector<std::string>{"text.fsd", "out.png"};
+     },
+     noDisplay, 1, {"File text.fsd is not FST file!", "vantiro-render: no shape to draw was read from text.fsd"}, 0, nullptr},
+    {"MissingShapeFile",
+     [](const ModelFolder&) { return std::vector<std::string>{"gone.fsd", "out.png"}; }, noDisplay, 1,
+     {"vantiro-render: cannot open gone.fsd: No such file or directory"}, 0, nullptr},
+    {"ShapeFileAFolder",
+     [](const ModelFolder& f) {
+         f.MakeFolder("folder.fsd");
+         return std::vector<std::string>{"folder.fsd", "out.png"};
+     },
+     noDisplay, 1, {"vantiro-render: "}, 0, nullptr},
+    {"TexCoordFileAFolder",
+     [](const ModelFolder& f) {
+         CopyExample(f, "cube.fsd");
+         f.MakeFolder("cube.tx");
+         return std::vector<std::string>{"cube.fsd", "out.png"};
+     },
+     noDisplay, 1, {"vantiro-render: Cannot read cube.tx"}, 0, nullptr},
+    {"OutputFolderMissing",
+     [](const ModelFolder& f) {
+         Cube(f);
+         return std::vector<std::string>{"cube.fsd", "no/such/out.png"};
+     },
+     noDisplay, 1, {"vantiro-render: cannot write no/such/out.png: No such file or directory"}, 0,
+     nullptr},
+    {"SizeZero", [](const ModelFolder& f) {
+         auto arguments = Cube(f);
+         arguments.insert(arguments.end(), {"--size", "0"});
+         return arguments;
+     },
+     noDisplay, 2, {"the size must be a whole number of pixels above 0, not \"0\""}, 0, nullptr},
+    {"SizeNotANumber", [](const ModelFolder& f) {
+         auto arguments = Cube(f);
+         arguments.push_back("--size=12px");
+         return arguments;
+     },
+     noDisplay, 2, {"not \"12px\""}, 0, nullptr},
+    {"SizeTooLarge", [](const ModelFolder& f) {
+         auto arguments = Cube(f);
+         arguments.insert(arguments.end(), {"--size", "1000000"});
+         return arguments;
+     },
+     noDisplay, 1, {"larger than the"}, 0, nullptr},
+    {"UnknownOption", [](const ModelFolder& f) {
+         auto arguments = Cube(f);
+         arguments.push_back("--colour");
+         return arguments;
+     },
+     noDisplay, 2, {"vantiro-render: unknown option --colour", "Usage: vantiro-render"}, 0, nullptr},
+    {"NoOpenGLDriver", Cube, "-u DISPLAY -u WAYLAND_DISPLAY LIBGL_DRIVERS_PATH=/nonexistent", 1,
+     {"vantiro-render: EGL cannot be initialised"}, 0, nullptr},
+    {"OnePathOnly", [](const ModelFolder&) { return std::vector<std::string>{"cube.fsd"}; },
+     noDisplay, 2, {"Usage: vantiro-render MODEL.fsd OUT.png [--size N]"}, 0, nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, RenderProgram, testing::ValuesIn(renderCases),
+                         [](const testing::TestParamInfo<RenderCase>& info) { return info.param.name; });
+
+TEST(RenderProgramInformation, HelpAndVersionGoToStandardOutput) {
+    struct Row { const char* argument; std::string start; };
+    const Row rows[] = {
+        {"--help", "Usage: vantiro-render MODEL.fsd OUT.png [--size N]\n"},
+        {"--version", "vantiro-render " VANTIRO_VERSION "\n"},
+    };
+    for (const Row& row : rows) {
+        ModelFolder folder;
+        const Outcome outcome = Render(folder, {row.argument}, noDisplay);
+        EXPECT_EQ(outcome.status, 0) << row.argument;
+        EXPECT_EQ(outcome.out.substr(0, row.start.size()), row.start) << row.argument;
+        EXPECT_EQ(outcome.err, "") << row.argument;
+    }
+}
+
+}  // namespace
