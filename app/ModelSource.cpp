@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -75,10 +76,15 @@ bool ModelSource::Textured(int plane) const {
            shape.planes[plane]->vertexCount == 3 && Valid(plane);
 }
 
+// A point beyond double's range (read as infinity) has no place in another format either.
 bool ModelSource::Valid(int plane) const {
     const Plane& p = *shape.planes[plane];
-    for (int k = 0; k < p.vertexCount; ++k)
+    for (int k = 0; k < p.vertexCount; ++k) {
         if (p.vertices[k] < 0 || p.vertices[k] >= shape.pointCount)
             return false;
+        const double* point = shape.points + 3 * static_cast<std::size_t>(p.vertices[k]);
+        if (!std::isfinite(point[0]) || !std::isfinite(point[1]) || !std::isfinite(point[2]))
+            return false;
+    }
     return true;
 }

@@ -14,7 +14,7 @@ public:
     bool Load(const std::string& path);
     // Whether plane i is a triangle with texture coordinates of its own.
     bool Textured(int plane) const;
-    // Whether every corner of plane i is one of the points.
+    // Whether every corner of plane i is one of the points, with finite coordinates.
     bool Valid(int plane) const;
 
     FstShape shape;

@@ -193,13 +193,15 @@ public:
     QTemporaryDir dir;
 };
 
-// A square, a textured triangle, a plane of two corners and one with a corner that is no
-// point; the texture image lies beside the model.
+// A square, a textured triangle, a plane of two corners, one with a corner that is no
+// point and one with a corner beyond double's range; the texture image lies beside the
+// model.
 void WriteShapes(const ScratchModel& model) {
     model.Write("shapes.fsd",
-                "1 FSTShape\n1\n0\n5\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n0.5 0.5 1\n"
-                "4\n0 4 0 1 2 3\n0 3 0 1 4\n0 2 0 1\n0 3 0 1 9\n");
-    model.Write("shapes.tx", "shapes.png\n4\n0 0 0 0 0 0\n0 16 16 16 8 0\n0 0 0 0 0 0\n0 0 0 0 0 0\n");
+                "1 FSTShape\n1\n0\n6\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n0.5 0.5 1\n1e400 0 0\n"
+                "5\n0 4 0 1 2 3\n0 3 0 1 4\n0 2 0 1\n0 3 0 1 9\n0 3 0 1 5\n");
+    model.Write("shapes.tx", "shapes.png\n5\n0 0 0 0 0 0\n0 16 16 16 8 0\n0 0 0 0 0 0\n0 0 0 0 0 0\n"
+                             "0 0 0 0 0 0\n");
     QImage image(16, 16, QImage::Format_RGB888);
     image.fill(Qt::red);
     image.save(QString::fromStdString(model.Path("shapes.png")));
@@ -225,7 +227,7 @@ TEST_P(ConvertPolygonTest, KeepsPolygonsWhereTheFormatHasThem) {
     const std::string out = model.Path(std::string("out") + GetParam().extension);
     const ConvertRun run = RunConvert({QString::fromStdString(model.Path("shapes.fsd")), QString::fromStdString(out)});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.err.find("2 planes left out"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("3 planes left out"), std::string::npos) << run.err;
     Assimp::Importer importer;
     const aiScene* scene = Import(importer, out);
     ASSERT_NE(scene, nullptr);
@@ -303,7 +305,7 @@ const TextureProblemCase textureProblemCases[] = {
     {"MissingImage", [](const ScratchModel& m) { std::filesystem::remove(m.Path("shapes.png")); },
      "Cannot load image"},
     {"NotAnImage", [](const ScratchModel& m) { m.Write("shapes.png", "not an image"); }, "Cannot load image"},
-    {"CountMismatch", [](const ScratchModel& m) { m.Write("shapes.tx", "shapes.png\n3\n0 0 0 0 0 0\n"); },
+    {"CountMismatch", [](const ScratchModel& m) { m.Write("shapes.tx", "shapes.png\n4\n0 0 0 0 0 0\n"); },
      "Texture file does not match fsd file!"},
     {"NoTxFile", [](const ScratchModel& m) { std::filesystem::remove(m.Path("shapes.tx")); }, ""},
 };
@@ -318,7 +320,8 @@ TEST(ConvertTexture, EmbedsOtherImagesAsPng) {
     QImage image(16, 16, QImage::Format_RGB888);
     image.fill(QColor(10, 200, 30));
     ASSERT_TRUE(image.save(QString::fromStdString(model.Path("shapes.bmp"))));
-    model.Write("shapes.tx", "shapes.bmp\n4\n0 0 0 0 0 0\n0 16 16 16 8 0\n0 0 0 0 0 0\n0 0 0 0 0 0\n");
+    model.Write("shapes.tx", "shapes.bmp\n5\n0 0 0 0 0 0\n0 16 16 16 8 0\n0 0 0 0 0 0\n0 0 0 0 0 0\n"
+                             "0 0 0 0 0 0\n");
     const std::string out = model.Path("out.glb");
     ASSERT_EQ(RunConvert({QString::fromStdString(model.Path("shapes.fsd")), QString::fromStdString(out)}).status, 0);
     Assimp::Importer importer;
