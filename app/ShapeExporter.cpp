@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <algorithm>
+#include <cctype>
 #include <assimp/Exporter.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
@@ -162,21 +163,26 @@ bool ShapeExporter::Write(const std::string& path) const {
         std::fprintf(stderr, "vantiro-convert: %d planes left out: fewer than three corners, or corners "
                              "that are not points or lie beyond double's range\n", left);
     progress.SetPos(1);
+    if (!Save(*scene, format.assimpId, format.preprocessing, path, besideTexture))
+        return false;
+    progress.SetPos(2);
+    return true;
+}
 
+bool ShapeExporter::Save(const aiScene& scene, const char* formatId, unsigned preprocessing,
+                         const std::string& path, const std::string& besideTexture) const {
     Assimp::Exporter exporter;
     auto* files = new StagingIoSystem;  // the exporter owns it
     exporter.SetIOHandler(files);
-    const bool written = exporter.Export(scene.get(), format.assimpId, path, format.preprocessing) == aiReturn_SUCCESS;
+    const bool written = exporter.Export(&scene, formatId, path, preprocessing) == aiReturn_SUCCESS;
     const bool copied = besideTexture.empty() || SameFile(besideTexture, source.imagePath) ||
                         files->Stage(besideTexture, source.imageBytes.constData(),
                                      static_cast<std::size_t>(source.imageBytes.size()));
-    if (!written || !copied || !files->Commit(path)) {
-        const std::string reason = files->Error().empty() ? exporter.GetErrorString() : files->Error();
-        std::fprintf(stderr, "vantiro-convert: cannot write %s: %s\n", path.c_str(), reason.c_str());
-        return false;
-    }
-    progress.SetPos(2);
-    return true;
+    if (written && copied && files->Commit(path))
+        return true;
+    const std::string reason = files->Error().empty() ? exporter.GetErrorString() : files->Error();
+    std::fprintf(stderr, "vantiro-convert: cannot write %s: %s\n", path.c_str(), reason.c_str());
+    return false;
 }
 
 // One mesh for the textured triangles and one for the other planes, each corner a vertex

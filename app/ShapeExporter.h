@@ -23,6 +23,10 @@ public:
     bool Write(const std::string& path) const;
 
 private:
+    // Writes the scene, and the texture beside it if one is named, through the staging
+    // files; false, with the reason told, when any of them cannot be written.
+    bool Save(const aiScene& scene, const char* formatId, unsigned preprocessing,
+              const std::string& path, const std::string& besideTexture) const;
     std::unique_ptr<aiScene> BuildScene(const std::string& textureReference,
                                         bool embedTexture) const;
     aiMesh* TexturedMesh() const;
