@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ModelSource.h"
+#include "ProgDlg.h"
 #include "ShapeExporter.h"
 
 namespace {
@@ -55,8 +56,17 @@ int main(int argc, char** argv) {
     // Image readers are plugins; without a QApplication messages and progress go to
     // standard error.
     QCoreApplication application(argc, argv);
+    // The readers tell their own progress; the write is told on the console when the
+    // run takes more than half a second.
+    ProgDlg progress;
+    progress.Create();
+    progress.SetRange(0, 1);
     ModelSource source;
     if (!source.Load(paths[0]))
         return 1;
-    return ShapeExporter(source).Write(out) ? 0 : 1;
+    progress.SetWindowText("Writing " + out + "..");
+    if (!ShapeExporter(source).Write(out))
+        return 1;
+    progress.SetPos(1);
+    return 0;
 }

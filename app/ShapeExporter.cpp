@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "ProgDlg.h"
 #include "StagingIoSystem.h"
 
 namespace {
@@ -143,10 +142,6 @@ std::string ShapeExporter::SupportedList() {
 
 bool ShapeExporter::Write(const std::string& path) const {
     const Format& format = *FindFormat(path);
-    ProgDlg progress;
-    progress.Create();
-    progress.SetRange(0, 2);
-    progress.SetWindowText("Writing " + path + "..");
     const bool textured = !source.imageBytes.isEmpty() && format.texture != TextureUse::none;
     const std::string besideTexture =
         textured && format.texture == TextureUse::beside ? TextureBeside(path) : std::string();
@@ -162,11 +157,7 @@ bool ShapeExporter::Write(const std::string& path) const {
     if (left > 0)
         std::fprintf(stderr, "vantiro-convert: %d planes left out: fewer than three corners, or corners "
                              "that are not points or lie beyond double's range\n", left);
-    progress.SetPos(1);
-    if (!Save(*scene, format.assimpId, format.preprocessing, path, besideTexture))
-        return false;
-    progress.SetPos(2);
-    return true;
+    return Save(*scene, format.assimpId, format.preprocessing, path, besideTexture);
 }
 
 bool ShapeExporter::Save(const aiScene& scene, const char* formatId, unsigned preprocessing,
