@@ -6,13 +6,16 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "FrameStats.h"
+#include "RowName.h"
+#include "ScratchFolder.h"
 
 namespace {
 
@@ -104,28 +107,6 @@ void DragMouse(QPoint from, QPoint to, const QString& button = "1") {
     Xdotool({"mouseup", button});
 }
 
-struct Pixels {
-    int grey = 0, red = 0, green = 0, texture = 0;
-};
-
-Pixels Count(const QImage& frame) {
-    Pixels pixels;
-    for (int y = 0; y < frame.height(); ++y)
-        for (int x = 0; x < frame.width(); ++x) {
-            const QRgb p = frame.pixel(x, y);
-            const int r = qRed(p), g = qGreen(p), b = qBlue(p);
-            if (std::abs(r - 128) <= 2 && std::abs(g - 128) <= 2 && std::abs(b - 128) <= 2)
-                ++pixels.grey;
-            else if (r > 200 && g < 60 && b < 60)
-                ++pixels.red;
-            else if (g > 200 && r < 60 && b < 60)
-                ++pixels.green;
-            else if (r > 48 || g > 48 || b > 48)
-                ++pixels.texture;
-        }
-    return pixels;
-}
-
 // The program, started with the arguments and ended when the test is over.
 class Vantiro {
 public:
@@ -152,10 +133,75 @@ public:
     QProcess process;
 };
 
+// Any visible window of the program, found by its process rather than by its title: the
+// usage box, which has none.
+const QString usageBox;
+const QString emptyWindow = QStringLiteral("^Vantiro$");
+const QString cube = QStringLiteral("^Object cube.fsd consists of 12 planes \\(8 points\\)$");
+const QString globe = QStringLiteral("^Object globe.fsd consists of 960 planes \\(482 points\\)$");
+const QString about = QStringLiteral("^About Vantiro$");
+
+// One thing the user does or waits for, in the window whose title matches the pattern.
+struct Action {
+    enum Kind { Appears, Disappears, Narrower, Keys, Press, Drag, Click, Drop, Shot } kind;
+    QString window;
+    QStringList keys;     // Keys and Press: typed; Drag: held down meanwhile
+    QPoint offset;        // Drag: from the window's centre; Click: from its top left
+    QString button = QStringLiteral("1");
+    QStringList files;    // Drop: dragged from another program's window
+    QString caption;      // Drop: the window's caption once the files are loaded
+    int width = 0;        // Narrower
+};
+
+// The window comes up (a caption the program sets, say), or is gone.
+Action Appears(const QString& window) { return {Action::Appears, window}; }
+Action Disappears(const QString& window) { return {Action::Disappears, window}; }
+// The window is narrower than the width: a box, not a main window.
+Action Narrower(const QString& window, int width) {
+    return {.kind = Action::Narrower, .window = window, .width = width};
+}
+// Keys typed into the window, after it is given the focus.
+Action Keys(const QString& window, const QStringList& keys) { return {Action::Keys, window, keys}; }
+// Keys typed wherever the focus is.
+Action Press(const QStringList& keys) { return {Action::Press, QString(), keys}; }
+// A drag from the window's centre by the offset with the button, the keys held meanwhile.
+Action Drag(const QString& window, QPoint by, const QString& button = "1", const QStringList& held = {}) {
+    return {Action::Drag, window, held, by, button};
+}
+// A click of the left button at that point of the window.
+Action Click(const QString& window, QPoint at) {
+    return {.kind = Action::Click, .window = window, .offset = at};
+}
+// The files dragged from another program onto the window, which then has the caption given.
+Action Drop(const QString& window, const QStringList& files, const QString& caption) {
+    return {.kind = Action::Drop, .window = window, .files = files, .caption = caption};
+}
+// A screenshot of the window, for the row's picture.
+Action Shot(const QString& window) { return {Action::Shot, window}; }
+
 struct Row {
     const char* name;
-    std::function<void()> run;
+    QStringList arguments;  // the examples' file names
+    QString scaleFactor;    // empty for none
+    std::vector<Action> actions;
+    // Checks the screenshots, first first.
+    std::function<void(const std::vector<QImage>& shots)> picture;
+    int exitCode;           // once the actions are done
+    // Text that standard error holds at the end; empty for no check.
+    QString standardError = QString();
+    // The example's model, copied under this base name (bytes, not always UTF-8) into a
+    // scratch folder and opened from there through a shell, since QProcess passes only text.
+    std::string copiedAs = std::string();
 };
+
+// Pixels that differ between two frames of the same size.
+int Changed(const QImage& a, const QImage& b) {
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            count += a.pixel(x, y) != b.pixel(x, y);
+    return count;
+}
 
 class EndToEnd : public testing::TestWithParam<Row> {
 protected:
@@ -163,197 +209,190 @@ protected:
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             GTEST_SKIP() << "needs an X display";
     }
+
+    // The first visible window of the pattern; usageBox: of the program's process.
+    QString Find(const QString& pattern, int milliseconds = 20000) {
+        if (!pattern.isEmpty())
+            return WaitForWindow(pattern, milliseconds);
+        QElapsedTimer timer;
+        timer.start();
+        QString found;
+        while (found.isEmpty() && timer.elapsed() < milliseconds) {
+            found = QString::fromLatin1(Tool(QStringLiteral("xdotool"),
+                                             {"search", "--onlyvisible", "--pid", vantiro->Pid()}))
+                        .split('\n', Qt::SkipEmptyParts).value(0);
+            Pause(50);
+        }
+        return found;
+    }
+
+    void Perform(const Action& action) {
+        if (action.kind == Action::Disappears) {
+            EXPECT_TRUE(WaitForNoWindow(action.window)) << action.window.toStdString();
+            return;
+        }
+        if (action.kind == Action::Press) {
+            for (const QString& key : action.keys) {
+                Xdotool({"key", key});
+                Pause(200);
+            }
+            return;
+        }
+        const QString window = Find(action.window);
+        ASSERT_FALSE(window.isEmpty()) << "no window " << action.window.toStdString();
+        switch (action.kind) {
+        case Action::Narrower: EXPECT_LT(Geometry(window).width(), action.width); break;
+        case Action::Keys: Type(window, action.keys); break;
+        case Action::Drag: DragHolding(Geometry(window).center(), action); break;
+        case Action::Click: ClickAt(Geometry(window).topLeft() + action.offset); break;
+        case Action::Drop: DropFiles(window, action); break;
+        case Action::Shot: shots.push_back(Screenshot(window)); break;
+        default: break;  // Appears: found above
+        }
+    }
+
+    static void DragHolding(QPoint centre, const Action& action) {
+        for (const QString& key : action.keys)
+            Xdotool({"keydown", key});
+        DragMouse(centre, centre + action.offset, action.button);
+        for (const QString& key : action.keys)
+            Xdotool({"keyup", key});
+    }
+
+    static void ClickAt(QPoint at) {
+        Xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+        Pause(200);
+    }
+
+    // The other program serves the files until the window has the caption.
+    static void DropFiles(const QString& window, const Action& action) {
+        QProcess source;
+        source.start(QStringLiteral(VANTIRO_DRAG_SOURCE), action.files);
+        const QString sourceWindow = WaitForWindow("^Vantiro drag source$");
+        ASSERT_FALSE(sourceWindow.isEmpty());
+        DragMouse(Geometry(sourceWindow).center(), Geometry(window).center());
+        EXPECT_FALSE(WaitForWindow(action.caption).isEmpty()) << action.caption.toStdString();
+        source.kill();
+        source.waitForFinished();
+    }
+
+    std::unique_ptr<Vantiro> vantiro;
+    std::vector<QImage> shots;
 };
 
 TEST_P(EndToEnd, Runs) {
-    GetParam().run();
-}
-
-void WithoutArgument() {
-    Vantiro vantiro({});
-    // The usage box comes first, before the main window is shown.
-    QString box;
-    QElapsedTimer timer;
-    timer.start();
-    while (box.isEmpty() && timer.elapsed() < 20000) {
-        const QByteArray found = Tool(QStringLiteral("xdotool"),
-                                      {"search", "--onlyvisible", "--pid", vantiro.Pid()});
-        box = QString::fromLatin1(found).split('\n', Qt::SkipEmptyParts).value(0);
-        Pause(50);
+    const Row& row = GetParam();
+    QStringList arguments;
+    for (const QString& name : row.arguments)
+        arguments.push_back(examples + "/" + name);
+    ScratchFolder folder;
+    if (row.copiedAs.empty()) {
+        vantiro = std::make_unique<Vantiro>(arguments, row.scaleFactor);
+    } else {
+        const std::string example = examples.toStdString() + "/" + row.arguments.at(0).toStdString();
+        const std::string base = example.substr(0, example.rfind('.'));
+        for (const char* extension : {".fsd", ".tx"})
+            std::filesystem::copy(base + extension, folder.Path(row.copiedAs + extension));
+        std::filesystem::copy(base + ".png", folder.Path(""));
+        // The shell reads the name's bytes from a file, so they reach the program as they are.
+        folder.Write("name", folder.Path(row.copiedAs + ".fsd"));
+        vantiro = std::make_unique<Vantiro>(
+            QStringList{"-c", "exec \"$0\" \"$(cat \"$1\")\"", VANTIRO_PROGRAM,
+                        QString::fromStdString(folder.Path("name"))},
+            row.scaleFactor, QStringLiteral("/bin/sh"));
     }
-    ASSERT_FALSE(box.isEmpty());
-    EXPECT_TRUE(Windows("^Vantiro$").isEmpty());
-    EXPECT_LT(Geometry(box).width(), 400);
-    Type(box, {"Return"});
-    const QString window = WaitForWindow("^Vantiro$");
-    ASSERT_FALSE(window.isEmpty());
-    const Pixels frame = Count(Screenshot(window));
-    EXPECT_GT(frame.grey, 50000);
-    EXPECT_GT(frame.red, 20);
-    EXPECT_GT(frame.green, 20);
-    EXPECT_LT(frame.texture, 50);
-    Type(window, {"Escape"});
-    ASSERT_TRUE(vantiro.Ended());
-    EXPECT_EQ(vantiro.ExitCode(), 0);
-    // Standard error says how to start the program, as the box did.
-    EXPECT_TRUE(vantiro.process.readAllStandardError().contains("Usage: vantiro [FILE.fsd]"));
+    for (const Action& action : row.actions) {
+        Perform(action);
+        if (HasFatalFailure())
+            return;
+    }
+    ASSERT_TRUE(vantiro->Ended());
+    EXPECT_EQ(vantiro->ExitCode(), row.exitCode);
+    if (!row.standardError.isEmpty())
+        EXPECT_TRUE(vantiro->process.readAllStandardError().contains(row.standardError.toUtf8()));
+    row.picture(shots);
 }
 
-void ExampleAndKeys() {
-    Vantiro vantiro({examples + "/globe.fsd"});
-    const QString window = WaitForWindow("^Object globe.fsd consists of 960 planes \\(482 points\\)$");
-    ASSERT_FALSE(window.isEmpty());
-    const QImage globe = Screenshot(window);
-    EXPECT_GT(Count(globe).texture, 20000);
-    Type(window, {"F4"});
-    EXPECT_LT(Count(Screenshot(window)).texture, 100);
-    Type(window, {"F4", "F5"});
-    const Pixels wireframe = Count(Screenshot(window));
-    EXPECT_GT(wireframe.grey, Count(globe).grey + 5000);
-    Type(window, {"F5"});
-    EXPECT_EQ(Count(Screenshot(window)).texture, Count(globe).texture);
-    Type(window, {"Return"});
-    ASSERT_TRUE(vantiro.Ended());
-    EXPECT_EQ(vantiro.ExitCode(), 0);
+// The blue and green of the globe.
+bool IsGlobe(QRgb pixel) {
+    return std::max(qBlue(pixel), qGreen(pixel)) > qRed(pixel) + 40;
 }
 
-void Drags() {
-    Vantiro vantiro({examples + "/cube.fsd"});
-    const QString window = WaitForWindow("^Object cube.fsd");
-    ASSERT_FALSE(window.isEmpty());
-    const QRect area = Geometry(window);
-    const QPoint centre = area.center();
-    const QImage before = Screenshot(window);
-    DragMouse(centre, centre + QPoint(60, 0));
-    const QImage turned = Screenshot(window);
-    EXPECT_NE(turned, before);
-    // The same drag with Shift turns the cube a twentieth as far: fewer pixels change.
-    auto changed = [](const QImage& a, const QImage& b) {
-        int count = 0;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x)
-                count += a.pixel(x, y) != b.pixel(x, y);
-        return count;
-    };
-    Xdotool({"keydown", "shift"});
-    DragMouse(centre, centre + QPoint(60, 0));
-    Xdotool({"keyup", "shift"});
-    const QImage slow = Screenshot(window);
-    EXPECT_GT(changed(slow, turned), 0);
-    EXPECT_LT(changed(slow, turned), changed(turned, before));
-    // Zoom out with the right button: the cube shrinks.
-    DragMouse(centre, centre + QPoint(0, 150), "3");
-    const QImage far = Screenshot(window);
-    EXPECT_GT(Count(far).grey, Count(slow).grey + 2000);
-    // Look-at mode: the right button moves the model up instead.
-    Type(window, {"F7"});
-    const QImage marked = Screenshot(window);
-    DragMouse(centre, centre + QPoint(0, 40), "3");
-    EXPECT_NE(Screenshot(window), marked);
-    Type(window, {"Escape"});
-    ASSERT_TRUE(vantiro.Ended());
-}
-
-void DropFromAnotherProgram() {
-    Vantiro vantiro({examples + "/cube.fsd"});
-    const QString window = WaitForWindow("^Object cube.fsd");
-    ASSERT_FALSE(window.isEmpty());
-    QProcess source;
-    source.start(QStringLiteral(VANTIRO_DRAG_SOURCE),
-                 {examples + "/cube.fsd", examples + "/globe.fsd"});
-    const QString sourceWindow = WaitForWindow("^Vantiro drag source$");
-    ASSERT_FALSE(sourceWindow.isEmpty());
-    const QRect from = Geometry(sourceWindow);
-    DragMouse(from.center(), Geometry(window).center());
-    EXPECT_FALSE(WaitForWindow("^Object globe.fsd consists of 960 planes \\(482 points\\)$").isEmpty());
-    source.kill();
-    source.waitForFinished();
-    EXPECT_GT(Count(Screenshot(window)).texture, 20000);
-    Type(window, {"Escape"});
-    ASSERT_TRUE(vantiro.Ended());
-}
-
-void AboutBox() {
-    Vantiro vantiro({examples + "/cube.fsd"});
-    const QString window = WaitForWindow("^Object cube.fsd");
-    ASSERT_FALSE(window.isEmpty());
-    const QImage before = Screenshot(window);
-    Type(window, {"Menu", "Return"});
-    const QString about = WaitForWindow("^About Vantiro$");
-    ASSERT_FALSE(about.isEmpty());
-    // Modal: F4 does not reach the main window while the box is up.
-    Type(window, {"F4"});
-    Type(about, {"Escape"});
-    EXPECT_TRUE(WaitForNoWindow("^About Vantiro$"));
-    EXPECT_EQ(Screenshot(window), before);
-    Type(window, {"F1"});
-    const QString again = WaitForWindow("^About Vantiro$");
-    ASSERT_FALSE(again.isEmpty());
-    Type(again, {"Return"});
-    EXPECT_TRUE(WaitForNoWindow("^About Vantiro$"));
-    Type(window, {"Escape"});
-    ASSERT_TRUE(vantiro.Ended());
-    EXPECT_EQ(vantiro.ExitCode(), 0);
-}
-
-void KeysAfterAClickOnTheView() {
-    Vantiro vantiro({examples + "/cube.fsd"});
-    const QString window = WaitForWindow("^Object cube.fsd");
-    ASSERT_FALSE(window.isEmpty());
-    Xdotool({"windowfocus", "--sync", window});
-    const QPoint inside = Geometry(window).topLeft() + QPoint(40, 40);
-    Xdotool({"mousemove", QString::number(inside.x()), QString::number(inside.y()), "click", "1"});
-    Pause(200);
-    // Typed wherever the focus is now: the view must not have taken it.
-    Xdotool({"key", "F4"});
-    EXPECT_LT(Count(Screenshot(window)).texture, 100);
-    Xdotool({"key", "Escape"});
-    ASSERT_TRUE(vantiro.Ended());
-}
-
-// On a screen with twice the pixels the frame still fills the whole window.
-void DoubleScale() {
-    Vantiro vantiro({examples + "/globe.fsd"}, QStringLiteral("2"));
-    const QString window = WaitForWindow("^Object globe.fsd");
-    ASSERT_FALSE(window.isEmpty());
-    const QImage frame = Screenshot(window);
-    ASSERT_GT(frame.width(), 1000);
-    for (const QPoint corner : {QPoint(3, 3), QPoint(frame.width() - 3, frame.height() - 3)})
-        EXPECT_EQ(frame.pixel(corner), qRgb(128, 128, 128));
-    // The globe sits in the middle of the window, not in a corner of it.
-    const QRgb middle = frame.pixel(frame.width() / 2 - 30, frame.height() / 2 - 30);
-    EXPECT_GT(std::max(qBlue(middle), qGreen(middle)), qRed(middle) + 40);
-    Type(window, {"Escape"});
-    ASSERT_TRUE(vantiro.Ended());
-}
-
-// A model whose files are named in Latin-1 loads from the command line: its path keeps its
-// bytes (which QProcess cannot pass, so a shell passes them).
-void NameThatIsNotUtf8() {
-    QTemporaryDir folder;
-    const std::string base = folder.path().toStdString() + "/caf\xe9";
-    for (const char* extension : {".fsd", ".tx"})
-        std::filesystem::copy(examples.toStdString() + "/cube" + extension, base + extension);
-    std::filesystem::copy(examples.toStdString() + "/cube.png", folder.path().toStdString());
-    Vantiro vantiro({"-c", "exec \"$0\" \"$1/caf$(printf '\\351').fsd\"", VANTIRO_PROGRAM,
-                     folder.path()},
-                    QString(), QStringLiteral("/bin/sh"));
-    const QString window = WaitForWindow("^Object caf.+\\.fsd consists of 12 planes \\(8 points\\)$");
-    ASSERT_FALSE(window.isEmpty());
-    EXPECT_GT(Count(Screenshot(window)).texture, 10000);
-    Type(window, {"Escape"});
-    ASSERT_TRUE(vantiro.Ended());
-}
-
-INSTANTIATE_TEST_SUITE_P(Rows, EndToEnd,
-                         testing::Values(Row{"WithoutArgument", WithoutArgument},
-                                         Row{"ExampleAndKeys", ExampleAndKeys},
-                                         Row{"Drags", Drags},
-                                         Row{"DropFromAnotherProgram", DropFromAnotherProgram},
-                                         Row{"AboutBox", AboutBox},
-                                         Row{"KeysAfterAClickOnTheView", KeysAfterAClickOnTheView},
-                                         Row{"DoubleScale", DoubleScale},
-                                         Row{"NameThatIsNotUtf8", NameThatIsNotUtf8}),
-                         [](const testing::TestParamInfo<Row>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Rows, EndToEnd, testing::Values(
+    // The usage box comes first, before the main window is shown.
+    Row{"WithoutArgument", {}, {},
+        {Appears(usageBox), Disappears(emptyWindow), Narrower(usageBox, 400), Keys(usageBox, {"Return"}),
+         Shot(emptyWindow), Keys(emptyWindow, {"Escape"})},
+        [](const std::vector<QImage>& shots) {
+            const FrameStats frame = Stats(shots.at(0));
+            EXPECT_GT(frame.grey, 50000);
+            EXPECT_GT(frame.red, 20);
+            EXPECT_GT(frame.green, 20);
+            EXPECT_LT(frame.other, 50);
+        },
+        0,
+        // Standard error says how to start the program, as the box did.
+        QStringLiteral("Usage: vantiro [FILE.fsd]")},
+    // F4 hides the planes, F5 draws the wireframe; each key undoes itself.
+    Row{"ExampleAndKeys", {"globe.fsd"}, {},
+        {Shot(globe), Keys(globe, {"F4"}), Shot(globe), Keys(globe, {"F4", "F5"}), Shot(globe),
+         Keys(globe, {"F5"}), Shot(globe), Keys(globe, {"Return"})},
+        [](const std::vector<QImage>& shots) {
+            EXPECT_GT(Stats(shots.at(0)).other, 20000);
+            EXPECT_LT(Stats(shots.at(1)).other, 100);
+            EXPECT_GT(Stats(shots.at(2)).grey, Stats(shots.at(0)).grey + 5000);
+            EXPECT_EQ(Stats(shots.at(3)).other, Stats(shots.at(0)).other);
+        },
+        0},
+    // A drag turns the cube; with Shift a twentieth as far, so fewer pixels change. The right
+    // button zooms out; in look-at mode (F7) it moves the model instead.
+    Row{"Drags", {"cube.fsd"}, {},
+        {Shot(cube), Drag(cube, {60, 0}), Shot(cube), Drag(cube, {60, 0}, "1", {"shift"}), Shot(cube),
+         Drag(cube, {0, 150}, "3"), Shot(cube), Keys(cube, {"F7"}), Shot(cube), Drag(cube, {0, 40}, "3"),
+         Shot(cube), Keys(cube, {"Escape"})},
+        [](const std::vector<QImage>& shots) {
+            EXPECT_NE(shots.at(1), shots.at(0));
+            EXPECT_GT(Changed(shots.at(2), shots.at(1)), 0);
+            EXPECT_LT(Changed(shots.at(2), shots.at(1)), Changed(shots.at(1), shots.at(0)));
+            EXPECT_GT(Stats(shots.at(3)).grey, Stats(shots.at(2)).grey + 2000);
+            EXPECT_NE(shots.at(5), shots.at(4));
+        },
+        0},
+    Row{"DropFromAnotherProgram", {"cube.fsd"}, {},
+        {Drop(cube, {examples + "/cube.fsd", examples + "/globe.fsd"}, globe), Shot(globe),
+         Keys(globe, {"Escape"})},
+        [](const std::vector<QImage>& shots) { EXPECT_GT(Stats(shots.at(0)).other, 20000); },
+        0},
+    // Opened from the menu and with F1; modal: F4 does not reach the main window meanwhile.
+    Row{"AboutBox", {"cube.fsd"}, {},
+        {Shot(cube), Keys(cube, {"Menu", "Return"}), Appears(about), Keys(cube, {"F4"}),
+         Keys(about, {"Escape"}), Disappears(about), Shot(cube), Keys(cube, {"F1"}), Appears(about),
+         Keys(about, {"Return"}), Disappears(about), Keys(cube, {"Escape"})},
+        [](const std::vector<QImage>& shots) { EXPECT_EQ(shots.at(1), shots.at(0)); },
+        0},
+    // Typed wherever the focus is after the click: the view must not have taken it.
+    Row{"KeysAfterAClickOnTheView", {"cube.fsd"}, {},
+        {Keys(cube, {}), Click(cube, {40, 40}), Press({"F4"}), Shot(cube), Press({"Escape"})},
+        [](const std::vector<QImage>& shots) { EXPECT_LT(Stats(shots.at(0)).other, 100); },
+        0},
+    // On a screen with twice the pixels the frame still fills the whole window, with the globe
+    // in its middle, not in a corner.
+    Row{"DoubleScale", {"globe.fsd"}, QStringLiteral("2"),
+        {Shot(globe), Keys(globe, {"Escape"})},
+        [](const std::vector<QImage>& shots) {
+            const QImage& frame = shots.at(0);
+            ASSERT_GT(frame.width(), 1000);
+            for (const QPoint corner : {QPoint(3, 3), QPoint(frame.width() - 3, frame.height() - 3)})
+                EXPECT_EQ(frame.pixel(corner), qRgb(128, 128, 128));
+            EXPECT_TRUE(IsGlobe(frame.pixel(frame.width() / 2 - 30, frame.height() / 2 - 30)));
+        },
+        0},
+    // A model whose files are named in Latin-1 loads: its path keeps its bytes.
+    Row{"NameThatIsNotUtf8", {"cube.fsd"}, {},
+        {Shot(QStringLiteral("^Object caf.+\\.fsd consists of 12 planes \\(8 points\\)$")),
+         Press({"Escape"})},
+        [](const std::vector<QImage>& shots) { EXPECT_GT(Stats(shots.at(0)).other, 10000); },
+        0, QString(), "caf\xe9"}),
+    RowName());
 
 }  // namespace

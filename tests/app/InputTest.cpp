@@ -15,6 +15,7 @@
 #include "AppTestSupport.h"
 #include "GlSurface.h"
 #include "PixelBox.h"
+#include "RowName.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ const DragCase dragCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, Drags, testing::ValuesIn(dragCases),
-                         [](const testing::TestParamInfo<DragCase>& info) { return info.param.name; });
+                         RowName());
 
 TEST(Drag, EachStepIsPaintedAtOnce) {
     ShownViewer viewer({"vantiro", ExamplePath("cube.fsd")});
@@ -179,7 +180,7 @@ const KeyCase keyCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, Keys, testing::ValuesIn(keyCases),
-                         [](const testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
+                         RowName());
 
 void Wheel(ViewerDlg& dialog, int angleDelta, Qt::KeyboardModifiers modifiers) {
     GlSurface* surface = dialog.Surface();
@@ -326,7 +327,7 @@ const FrameCase frameCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, KeyFrames, testing::ValuesIn(frameCases),
-                         [](const testing::TestParamInfo<FrameCase>& info) { return info.param.name; });
+                         RowName());
 
 // Watches for the menu and the About box: picks the menu's item and closes the box.
 struct AboutWatch {
@@ -388,7 +389,7 @@ const AboutCase aboutCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, OpeningAbout, testing::ValuesIn(aboutCases),
-                         [](const testing::TestParamInfo<AboutCase>& info) { return info.param.name; });
+                         RowName());
 
 class Drops : public testing::Test {
 protected:
@@ -434,7 +435,7 @@ TEST_F(Drops, SeveralFilesLoadInDropOrderAndTheLastOneShows) {
     EXPECT_EQ(captions, (std::vector<std::string>{Object("cube.fsd", 12, 8),
                                                   Object("square.fsd", 2, 4),
                                                   Object("globe.fsd", 960, 482)}));
-    EXPECT_TRUE(viewer.Messages().size() == 1);  // the usage box of the start
+    EXPECT_TRUE(viewer.closer.boxes.size() == 1);  // the usage box of the start
     // Repainted without further input: the globe is there.
     EXPECT_TRUE(WaitUntil([&] { return Stats(LastFrame(*viewer)).other > 1000; }));
 }
@@ -443,14 +444,14 @@ TEST_F(Drops, AFileThatFailsLeavesTheNextOneToLoad) {
     folder.Write("text.fsd", "not a shape\n");
     folder.WriteSquare("broken", "");
     folder.MakeFolder("broken.tx");  // reading it fails with a file error
-    viewer.Messages().clear();
+    viewer.closer.boxes.clear();
     PostDrop(*viewer, Files({folder.Path("text.fsd"), folder.Path("broken.fsd"),
                              ExamplePath("cube.fsd")}));
     expected = 2;
     ASSERT_TRUE(WaitUntil([this] {
         return Settled() && Caption(*viewer).find("cube") != std::string::npos;
     }));
-    EXPECT_EQ(viewer.Messages(),
+    EXPECT_EQ(viewer.closer.Texts(),
               std::vector<std::string>{"File " + folder.Path("text.fsd") + " is not FST file!"});
     EXPECT_EQ(captions, (std::vector<std::string>{Object("text.fsd", 0, 0),
                                                   Object("cube.fsd", 12, 8)}));

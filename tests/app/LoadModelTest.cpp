@@ -6,6 +6,7 @@
 
 #include "AppTestSupport.h"
 #include "FileError.h"
+#include "RowName.h"
 
 namespace {
 
@@ -22,12 +23,6 @@ struct LoadCase {
     double translateX;
 };
 
-std::string Expand(std::string text, const std::string& folder) {
-    for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@'))
-        text.replace(at, 1, folder);
-    return text;
-}
-
 class LoadModelCases : public testing::TestWithParam<LoadCase> {
 protected:
     void SetUp() override { previousDir = QDir::currentPath(); }
@@ -42,7 +37,7 @@ TEST_P(LoadModelCases, ReadsTheFilesAndSetsCaptionViewAndTexture) {
     const LoadCase& row = GetParam();
     row.make(folder);
     ShownViewer viewer;
-    viewer.Messages().clear();
+    viewer.closer.boxes.clear();
     const std::string root = folder.Path("");
     QDir::setCurrent(QString::fromStdString(row.workDir.empty() ? elsewhere.Path("")
                                                                  : folder.Path(row.workDir)));
@@ -53,8 +48,8 @@ TEST_P(LoadModelCases, ReadsTheFilesAndSetsCaptionViewAndTexture) {
     EXPECT_EQ(Caption(*viewer), row.caption);
     std::vector<std::string> messages;
     for (const std::string& text : row.messages)
-        messages.push_back(Expand(text, root));
-    EXPECT_EQ(viewer.Messages(), messages);
+        messages.push_back(folder.Expand(text));
+    EXPECT_EQ(viewer.closer.Texts(), messages);
     EXPECT_EQ(viewer->view.textureWidth, row.textureWidth);
     EXPECT_DOUBLE_EQ(viewer->view.translateX, row.translateX);
     EXPECT_DOUBLE_EQ(viewer->view.textureScale, 1.0 / viewer->shape.GetTextureExtent());
@@ -136,7 +131,7 @@ const LoadCase loadCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, LoadModelCases, testing::ValuesIn(loadCases),
-                         [](const testing::TestParamInfo<LoadCase>& info) { return info.param.name; });
+                         RowName());
 
 TEST(LoadModel, ASecondModelWithoutTxKeepsTheTextureAndItsScale) {
     ModelFolder folder;

@@ -6,6 +6,7 @@
 
 #include "AppTestSupport.h"
 #include "GlSurface.h"
+#include "RowName.h"
 #include "ViewerApp.h"
 
 namespace {
@@ -13,23 +14,12 @@ namespace {
 TEST(MainWindow, WithoutArgumentShowsUsageThenTheEmptyGreyWindowWithAxes) {
     ViewerDlg dialog({"vantiro"});
     Dialog::SetMainWindow(&dialog);
-    // Started before the closer, so that it sees the box first.
-    int boxesSeen = 0;
     bool windowShownAtBox = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (QApplication::activeModalWidget() != nullptr) {
-            ++boxesSeen;
-            windowShownAtBox |= dialog.isVisible();
-        }
-    });
-    watch.start(1);
     ModalCloser closer;
+    closer.whileOpen = [&] { windowShownAtBox |= dialog.isVisible(); };
     dialog.CreateModeless();
-    watch.stop();
-    ASSERT_EQ(closer.texts, std::vector<std::string>{"Usage: Vantiro filename.fsd"});
-    EXPECT_EQ(closer.buttonCounts, std::vector<int>{1});
-    EXPECT_GT(boxesSeen, 0);
+    ASSERT_EQ(closer.Texts(), std::vector<std::string>{"Usage: Vantiro filename.fsd"});
+    EXPECT_EQ(closer.boxes[0].buttonCount, 1);
     EXPECT_FALSE(windowShownAtBox);
 
     dialog.ShowWindow();
@@ -54,7 +44,7 @@ TEST(MainWindow, StartsWithTheFirstArgumentLoadedBeforeItIsShown) {
     dialog.CreateModeless();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(Caption(dialog), "Object cube.fsd consists of 12 planes (8 points)");
-    EXPECT_TRUE(closer.texts.empty());
+    EXPECT_TRUE(closer.boxes.empty());
     dialog.ShowWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.Surface()));
     const QImage frame = ReadFrame(dialog);
@@ -131,6 +121,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CloseCase{"Escape", [](QWidget& w) { Press(w, Qt::Key_Escape); }},
                     CloseCase{"Enter", [](QWidget& w) { Press(w, Qt::Key_Return); }},
                     CloseCase{"CloseBox", [](QWidget& w) { w.close(); }}),
-    [](const testing::TestParamInfo<CloseCase>& info) { return info.param.name; });
+    RowName());
 
 }  // namespace

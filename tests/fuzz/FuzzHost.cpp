@@ -1,33 +1,20 @@
 #include "FuzzHost.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QMessageBox>
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <utility>
+
+#include "ModalCloser.h"
+#include "ScratchFolder.h"
 
 namespace {
 
-std::filesystem::path folder;
-std::vector<std::string> messages;
+ModalCloser* closer;
 
-void RemoveFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-}
-
-void MakeFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vantiro-fuzz-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
-        std::abort();
-    }
-    folder = pattern;
-    std::atexit(RemoveFolder);
+// Removed when the process ends.
+const ScratchFolder& Folder() {
+    static const ScratchFolder folder;
+    return folder;
 }
 
 // The offscreen platform's notes (it cannot raise windows, and so on) would drown the
@@ -35,20 +22,6 @@ void MakeFolder() {
 void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& text) {
     if (type == QtCriticalMsg || type == QtFatalMsg)
         std::fprintf(stderr, "%s\n", qPrintable(text));
-}
-
-// A zero-interval timer runs at every pass of an event loop, including the loop of a
-// modal box and each pumping of the readers.
-void CloseBoxes() {
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(0);
-    QObject::connect(timer, &QTimer::timeout, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            messages.push_back(box->text().toStdString());
-            box->button(QMessageBox::Ok)->click();
-        }
-    });
-    timer->start();
 }
 
 // Nothing is painted: the readers' windows would be drawn by Qt's thread pool at every
@@ -70,19 +43,18 @@ void FuzzHost::Start(int* argc, char*** argv) {
     qInstallMessageHandler(QuietMessages);
     new QApplication(*argc, *argv);  // lives until the process ends
     qApp->installEventFilter(new NoPainting(qApp));
-    CloseBoxes();
-    MakeFolder();
+    closer = new ModalCloser;  // lives until the process ends, as the application does
+    Folder();
 }
 
 std::string FuzzHost::WriteFile(const std::string& name, const std::uint8_t* data, std::size_t size) {
-    const std::filesystem::path path = folder / name;
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    return path.string();
+    return Folder().Write(name, std::string(reinterpret_cast<const char*>(data), size));
 }
 
 std::vector<std::string> FuzzHost::TakeMessages() {
-    return std::exchange(messages, {});
+    std::vector<std::string> texts = closer->Texts();
+    closer->boxes.clear();
+    return texts;
 }
 
 void FuzzHost::Expect(bool condition, const std::string& what) {

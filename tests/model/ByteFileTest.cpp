@@ -6,7 +6,7 @@
 
 #include "ByteFile.h"
 #include "FileError.h"
-#include "ScratchDir.h"
+#include "ScratchFolder.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ std::string Pattern(std::size_t size) {
 // Reads are served from blocks read ahead: whatever the sizes asked for, each read gives
 // every byte asked for until the end of the file, in the file's order, then 0.
 TEST(ByteFileTest, ReadsGiveEveryByteAskedForUntilTheEnd) {
-    ScratchDir dir;
+    ScratchFolder dir;
     const std::string bytes = Pattern(300001);
     const std::string path = dir.Write("data", bytes);
     const std::vector<std::vector<int>> rows = {
@@ -45,7 +45,7 @@ TEST(ByteFileTest, ReadsGiveEveryByteAskedForUntilTheEnd) {
 }
 
 TEST(ByteFileTest, ReopeningStartsOverAtTheBeginning) {
-    ScratchDir dir;
+    ScratchFolder dir;
     const std::string first = dir.Write("first", Pattern(100000));
     const std::string second = dir.Write("second", "second file");
     ByteFile file;
@@ -59,7 +59,7 @@ TEST(ByteFileTest, ReopeningStartsOverAtTheBeginning) {
 }
 
 TEST(ByteFileTest, EveryReadOfADirectoryThrows) {
-    ScratchDir dir;
+    ScratchFolder dir;
     ByteFile file;
     ASSERT_TRUE(file.OpenFile(dir.root.string()));
     char bytes[1024];

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ScratchDir.h"
+#include "ScratchFolder.h"
 
 // What may happen to a file read ahead before the reader that wants it comes: one row
 // each for the tests of the read-aheads, which must not serve a file changed so.
@@ -10,7 +10,7 @@ struct FileChange {
     const char* name;
     // Changes the file at path, or path itself, after the read ahead of it is complete;
     // bytes are the file's contents.
-    void (*apply)(const ScratchDir& dir, std::string& path, const std::string& bytes);
+    void (*apply)(const ScratchFolder& dir, std::string& path, const std::string& bytes);
     bool stillServed;
 
     static const FileChange rows[5];

@@ -7,7 +7,8 @@
 #include "FsdPrefetch.h"
 #include "FstShape.h"
 #include "ProgDlg.h"
-#include "ScratchDir.h"
+#include "RowName.h"
+#include "ScratchFolder.h"
 #include "WindowWatcher.h"
 
 namespace {
@@ -17,7 +18,7 @@ const std::string fsd = "1 FSTShape\n1\n0\n2\n1 2 3 4 5 6\n1\n7 2 0 1\n";
 // The read's progress calls are made on the window the follower gives; the shape read is
 // the read ahead's own until LoadFsd takes it.
 TEST(FsdPrefetch, ReadsTheShapeIntoItsOwn) {
-    ScratchDir dir;
+    ScratchFolder dir;
     WindowWatcher watcher;
     const std::string path = dir.Write("model.fsd", fsd);
     FsdPrefetch prefetch(path);
@@ -38,7 +39,7 @@ class FsdFollowTest : public testing::TestWithParam<FileChange> {};
 
 // A read ahead serves only the load of the same file, unchanged since the read began.
 TEST_P(FsdFollowTest, OnlyTheSameUnchangedFile) {
-    ScratchDir dir;
+    ScratchFolder dir;
     WindowWatcher watcher;
     std::string path = dir.Write("model.fsd", fsd);
     FsdPrefetch prefetch(path);
@@ -49,12 +50,12 @@ TEST_P(FsdFollowTest, OnlyTheSameUnchangedFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, FsdFollowTest, testing::ValuesIn(FileChange::rows),
-                         [](const testing::TestParamInfo<FileChange>& info) { return std::string(info.param.name); });
+                         RowName());
 
 // Whatever the read cannot do, it gives up without a word and serves nothing; the load
 // that comes then reads the file itself.
 TEST(FsdPrefetch, GivesUpQuietly) {
-    ScratchDir dir;
+    ScratchFolder dir;
     WindowWatcher watcher;
     const std::string paths[] = {
         dir.Write("other.fsd", "2 FSTShape\n1\n0\n0\n0\n"),
@@ -70,7 +71,7 @@ TEST(FsdPrefetch, GivesUpQuietly) {
         EXPECT_FALSE(prefetch.Follow(path, progress)) << path;
         EXPECT_EQ(prefetch.Shape().pointCount, 0) << path;
     }
-    EXPECT_TRUE(watcher.messages.empty());
+    EXPECT_TRUE(watcher.closer.boxes.empty());
 }
 
 }  // namespace

@@ -5,13 +5,14 @@
 
 #include "FileError.h"
 #include "FstTokenReader.h"
-#include "ScratchDir.h"
+#include "RowName.h"
+#include "ScratchFolder.h"
 
 namespace {
 
 // Integers read one after the other from a file of the given bytes.
 std::vector<int> ReadInts(const std::string& bytes, int count) {
-    ScratchDir dir;
+    ScratchFolder dir;
     FstTokenReader reader;
     EXPECT_EQ(reader.Open(dir.Write("tokens", bytes)), 1);
     std::vector<int> values;
@@ -67,10 +68,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, TokenTest, testing::Values(
              "1" + Spaces(960) + "22" + Spaces(57) + "3333" + "5555 6 ", {1, 22, 33335555, 6}},
     TokenRow{"TokenEndingExactlyAtChunkEnd",
              "1" + Spaces(1019) + "1234" + " 9 ", {1, 1234, 1234, 9}}),
-    [](const testing::TestParamInfo<TokenRow>& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST(FstTokenReaderTest, ReadsRealsWithEveryExponentLetter) {
-    ScratchDir dir;
+    ScratchFolder dir;
     FstTokenReader reader;
     ASSERT_EQ(reader.Open(dir.Write("reals", "1.5 -2e1 3d2 4D-1 .5x 7")), 1);
     for (double expected : {1.5, -20.0, 300.0, 0.4, 0.5, 7.0, 7.0})
@@ -78,7 +79,7 @@ TEST(FstTokenReaderTest, ReadsRealsWithEveryExponentLetter) {
 }
 
 TEST(FstTokenReaderTest, ReadLineSkipsSeparatorsAndStopsAtCrOrLf) {
-    ScratchDir dir;
+    ScratchFolder dir;
     FstTokenReader reader;
     ASSERT_EQ(reader.Open(dir.Write("lines", " \r\n\r 1 FSTShape \r\nnext\rlast\n5")), 1);
     EXPECT_EQ(reader.ReadLine(), "1 FSTShape ");
@@ -89,21 +90,21 @@ TEST(FstTokenReaderTest, ReadLineSkipsSeparatorsAndStopsAtCrOrLf) {
 }
 
 TEST(FstTokenReaderTest, ReadLineWithoutLineEndInFirstChunkIsEmpty) {
-    ScratchDir dir;
+    ScratchFolder dir;
     FstTokenReader reader;
     ASSERT_EQ(reader.Open(dir.Write("long", std::string(1024, 'x') + "\n")), 1);
     EXPECT_EQ(reader.ReadLine(), "");
 }
 
 TEST(FstTokenReaderTest, OpenFailsOnMissingFile) {
-    ScratchDir dir;
+    ScratchFolder dir;
     FstTokenReader reader;
     EXPECT_EQ(reader.Open(dir.Path("missing")), 0);
 }
 
 // The failing first read is absorbed by Open; the next one reaches the caller.
 TEST(FstTokenReaderTest, ReadErrorAfterTheFirstChunkIsThrown) {
-    ScratchDir dir;
+    ScratchFolder dir;
     FstTokenReader reader;
     ASSERT_EQ(reader.Open(dir.root.string()), 1);
     EXPECT_TRUE(reader.pending.empty());

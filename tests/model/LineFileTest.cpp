@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "LineFile.h"
-#include "ScratchDir.h"
+#include "ScratchFolder.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ std::string Text(const std::vector<std::string>& lines) {
 }
 
 TEST(LineFileTest, LinesComeWithoutTheirEndsWhereverTheyLieInTheBuffer) {
-    ScratchDir dir;
+    ScratchFolder dir;
     const std::vector<std::string> lines = Lines();
     const std::string path = dir.Write("lines.txt", Text(lines) + "last");
     LineFile views;

@@ -9,7 +9,8 @@
 #include "FileError.h"
 #include "FsdPrefetch.h"
 #include "FstShape.h"
-#include "ScratchDir.h"
+#include "RowName.h"
+#include "ScratchFolder.h"
 #include "WindowWatcher.h"
 
 namespace {
@@ -73,13 +74,13 @@ class LoadFsdTest : public testing::TestWithParam<std::tuple<LoadRow, bool>> {};
 
 TEST_P(LoadFsdTest, ReadsPointsAndPlanes) {
     const auto& [row, readAhead] = GetParam();
-    ScratchDir dir;
+    ScratchFolder dir;
     WindowWatcher watcher;
     FstShape shape;
     EXPECT_EQ(Load(shape, dir.Write("shape.fsd", row.bytes), readAhead), static_cast<int>(row.points.size() / 3));
     EXPECT_EQ(Points(shape), row.points);
     EXPECT_EQ(Planes(shape), row.planes);
-    EXPECT_TRUE(watcher.messages.empty());
+    EXPECT_TRUE(watcher.closer.boxes.empty());
     EXPECT_EQ(VisibleProgressWindows(), 0);
 }
 
@@ -117,14 +118,14 @@ struct RejectRow {
 class NotFstFileTest : public testing::TestWithParam<RejectRow> {};
 
 TEST_P(NotFstFileTest, TellsTheUserAndKeepsTheShape) {
-    ScratchDir dir;
+    ScratchFolder dir;
     WindowWatcher watcher;
     FstShape shape;
     shape.LoadFsd(dir.Write("square.fsd", square));
     const double* points = shape.points;
     const std::string path = dir.Write("other.fsd", GetParam().bytes);
     EXPECT_EQ(shape.LoadFsd(path), 0);
-    EXPECT_EQ(watcher.messages, std::vector<std::string>{"File " + path + " is not FST file!"});
+    EXPECT_EQ(watcher.closer.Texts(), std::vector<std::string>{"File " + path + " is not FST file!"});
     EXPECT_EQ(shape.points, points);
     EXPECT_EQ(Planes(shape), squarePlanes);
 }
@@ -137,11 +138,11 @@ INSTANTIATE_TEST_SUITE_P(Rows, NotFstFileTest, testing::Values(
     RejectRow{"Empty", ""},
     RejectRow{"OnlySeparators", " \r\n \n"},
     RejectRow{"NoLineEnd", "1 FSTShape"}),
-    [](const testing::TestParamInfo<RejectRow>& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST(LoadFsdTest, NoObjectsLeaveTheShapeAsItWas) {
     for (bool readAhead : {false, true}) {
-        ScratchDir dir;
+        ScratchFolder dir;
         FstShape shape;
         shape.LoadFsd(dir.Write("square.fsd", square));
         const double* points = shape.points;
@@ -153,24 +154,24 @@ TEST(LoadFsdTest, NoObjectsLeaveTheShapeAsItWas) {
 }
 
 TEST(LoadFsdTest, MissingFileIsSkippedWithoutMessage) {
-    ScratchDir dir;
+    ScratchFolder dir;
     WindowWatcher watcher;
     FstShape shape;
     EXPECT_EQ(shape.LoadFsd(dir.Path("missing.fsd")), 0);
     QApplication::processEvents();
-    EXPECT_TRUE(watcher.messages.empty());
+    EXPECT_TRUE(watcher.closer.boxes.empty());
     EXPECT_EQ(shape.pointCount, 0);
     EXPECT_EQ(VisibleProgressWindows(), 0);
 }
 
 TEST(LoadFsdTest, ReadErrorReachesTheCallerAndClosesTheWindow) {
-    ScratchDir dir;
+    ScratchFolder dir;
     WindowWatcher watcher;
     FstShape shape;
     shape.LoadFsd(dir.Write("square.fsd", square));
     EXPECT_THROW(shape.LoadFsd(dir.root.string()), FileError);
     EXPECT_EQ(VisibleProgressWindows(), 0);
-    EXPECT_TRUE(watcher.messages.empty());
+    EXPECT_TRUE(watcher.closer.boxes.empty());
     EXPECT_EQ(Points(shape), squarePoints);
 }
 
@@ -212,7 +213,7 @@ class LoadFsdProgressTest : public testing::TestWithParam<std::tuple<ProgressRow
 // the steps come after the read, the same in number and order.
 TEST_P(LoadFsdProgressTest, StepsAndCaptionsOfTheProgressWindow) {
     const auto& [row, readAhead] = GetParam();
-    ScratchDir dir;
+    ScratchFolder dir;
     WindowWatcher watcher;
     FstShape shape;
     Load(shape, dir.Write("model.fsd", row.bytes), readAhead);
@@ -237,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, LoadFsdProgressTest,
 
 // The bar steps after the values with index 31, 61, .. and the planes with index 11, 21, ..
 TEST(LoadFsdTest, StepsFollowTheItemIndices) {
-    ScratchDir dir;
+    ScratchFolder dir;
     WindowWatcher watcher;
     FstShape shape;
     std::vector<int> lastValues;

@@ -4,7 +4,7 @@
 
 #include "FsdPrefetch.h"
 #include "FstShape.h"
-#include "ScratchDir.h"
+#include "ScratchFolder.h"
 #include "WindowWatcher.h"
 
 namespace {
@@ -27,7 +27,7 @@ TEST_P(LowMemoryDeathTest, TellsTheUserAndEndsWithStatus255) {
     const auto& [row, readAhead] = GetParam();
     EXPECT_EXIT(
         {
-            ScratchDir dir;
+            ScratchFolder dir;
             WindowWatcher watcher(true);
             FstShape shape;
             const std::string fsd = dir.Write("model.fsd", row.fsd);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "NumberParser.h"
+#include "RowName.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ double Real(const std::string& text, bool dExponent = true) {
 }
 
 struct IntRow {
+    const char* name;
     const char* text;
     int value;
 };
@@ -37,14 +39,27 @@ constexpr int intMax = std::numeric_limits<int>::max();
 constexpr int intMin = std::numeric_limits<int>::min();
 
 INSTANTIATE_TEST_SUITE_P(Rows, ParseIntTest, testing::Values(
-    IntRow{"42", 42}, IntRow{"12abc", 12}, IntRow{"1.5", 1}, IntRow{"007", 7},
-    IntRow{"  -7", -7}, IntRow{"+5", 5}, IntRow{" \t\n\v\f\r3", 3},
-    IntRow{"", 0}, IntRow{"abc", 0}, IntRow{"-", 0}, IntRow{"+-5", 0}, IntRow{"- 5", 0},
-    IntRow{"2147483647", intMax}, IntRow{"-2147483648", intMin},
-    IntRow{"2147483648", intMax}, IntRow{"99999999999999999999999", intMax},
-    IntRow{"-99999999999", intMin}));
+    IntRow{"Digits", "42", 42},
+    IntRow{"StopsAtALetter", "12abc", 12},
+    IntRow{"StopsAtThePoint", "1.5", 1},
+    IntRow{"LeadingZeros", "007", 7},
+    IntRow{"SpacesThenMinus", "  -7", -7},
+    IntRow{"Plus", "+5", 5},
+    IntRow{"EveryWhiteSpaceFirst", " \t\n\v\f\r3", 3},
+    IntRow{"Empty", "", 0},
+    IntRow{"NoDigits", "abc", 0},
+    IntRow{"SignAlone", "-", 0},
+    IntRow{"TwoSigns", "+-5", 0},
+    IntRow{"SpaceAfterTheSign", "- 5", 0},
+    IntRow{"Largest", "2147483647", intMax},
+    IntRow{"Smallest", "-2147483648", intMin},
+    IntRow{"OneAboveTheLargestSaturates", "2147483648", intMax},
+    IntRow{"FarAboveTheLargestSaturates", "99999999999999999999999", intMax},
+    IntRow{"FarBelowTheSmallestSaturates", "-99999999999", intMin}),
+    RowName());
 
 struct RealRow {
+    const char* name;
     const char* text;
     double value;
 };
@@ -60,14 +75,34 @@ TEST_P(ParseDoubleTest, ReadsTheLongestDecimalPrefix) {
 constexpr double inf = std::numeric_limits<double>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(Rows, ParseDoubleTest, testing::Values(
-    RealRow{"1.5", 1.5}, RealRow{"-2.25e2", -225.0}, RealRow{"1E-2", 0.01},
-    RealRow{"1d3", 1000.0}, RealRow{"2.5D-1", 0.25}, RealRow{"4d+1", 40.0},
-    RealRow{"+.5", 0.5}, RealRow{"5.", 5.0}, RealRow{"  \t-3", -3.0}, RealRow{"-0", -0.0},
-    RealRow{"1,5", 1.0}, RealRow{"1.5x", 1.5}, RealRow{"1e", 1.0}, RealRow{"1e+", 1.0},
-    RealRow{"1dx", 1.0}, RealRow{".", 0.0}, RealRow{"-.", 0.0}, RealRow{"e5", 0.0},
-    RealRow{"", 0.0}, RealRow{"inf", 0.0}, RealRow{"nan", 0.0}, RealRow{"0x10", 0.0},
-    RealRow{"1e400", inf}, RealRow{"-1d400", -inf}, RealRow{"1e-400", 0.0},
-    RealRow{"-0.0000001e-400", -0.0}, RealRow{"0.000000000000000001e330", inf}));
+    RealRow{"PointAndFraction", "1.5", 1.5},
+    RealRow{"NegativeWithExponent", "-2.25e2", -225.0},
+    RealRow{"UpperCaseE", "1E-2", 0.01},
+    RealRow{"DExponent", "1d3", 1000.0},
+    RealRow{"UpperCaseDExponent", "2.5D-1", 0.25},
+    RealRow{"DExponentWithPlus", "4d+1", 40.0},
+    RealRow{"PlusAndNoIntegerDigits", "+.5", 0.5},
+    RealRow{"NoFractionDigits", "5.", 5.0},
+    RealRow{"WhiteSpaceThenMinus", "  \t-3", -3.0},
+    RealRow{"MinusZero", "-0", -0.0},
+    RealRow{"StopsAtAComma", "1,5", 1.0},
+    RealRow{"StopsAtALetter", "1.5x", 1.5},
+    RealRow{"ExponentWithoutDigits", "1e", 1.0},
+    RealRow{"ExponentSignWithoutDigits", "1e+", 1.0},
+    RealRow{"DExponentWithoutDigits", "1dx", 1.0},
+    RealRow{"PointAlone", ".", 0.0},
+    RealRow{"SignAndPointAlone", "-.", 0.0},
+    RealRow{"ExponentAlone", "e5", 0.0},
+    RealRow{"Empty", "", 0.0},
+    RealRow{"InfIsNoNumber", "inf", 0.0},
+    RealRow{"NanIsNoNumber", "nan", 0.0},
+    RealRow{"HexadecimalStopsAtTheX", "0x10", 0.0},
+    RealRow{"OverflowIsInfinity", "1e400", inf},
+    RealRow{"NegativeOverflowIsMinusInfinity", "-1d400", -inf},
+    RealRow{"UnderflowIsZero", "1e-400", 0.0},
+    RealRow{"NegativeUnderflowIsMinusZero", "-0.0000001e-400", -0.0},
+    RealRow{"SmallMantissaHugeExponentOverflows", "0.000000000000000001e330", inf}),
+    RowName());
 
 TEST(ParseDoubleTest, TakesDExponentsOnlyWhenAsked) {
     EXPECT_EQ(Real("1d3", false), 1.0);

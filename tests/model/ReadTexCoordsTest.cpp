@@ -8,7 +8,8 @@
 
 #include "FileError.h"
 #include "FstShape.h"
-#include "ScratchDir.h"
+#include "RowName.h"
+#include "ScratchFolder.h"
 #include "WindowWatcher.h"
 
 namespace {
@@ -36,7 +37,7 @@ struct TxFixture : testing::Test {
         return shape.ReadTexCoords(path, width, height, imageName);
     }
 
-    ScratchDir dir;
+    ScratchFolder dir;
     WindowWatcher watcher;
     FstShape shape;
     std::string imageName = "before";
@@ -75,7 +76,7 @@ TEST_F(ReadTexCoordsTest, NamePassReadsTheFirstLineOnly) {
         EXPECT_EQ(Read(row.bytes, -1, -1, 7), 1);
         EXPECT_EQ(imageName, row.name);
     }
-    EXPECT_TRUE(watcher.messages.empty());
+    EXPECT_TRUE(watcher.closer.boxes.empty());
     EXPECT_EQ(shape.texCoordCount, 0);
     EXPECT_EQ(shape.textureExtent, 1.0);
 }
@@ -84,7 +85,7 @@ TEST_P(BothWaysTest, CountMismatchKeepsTheTextureData) {
     ASSERT_EQ(Read(Tx("1", {"1 0 2 0 3 0"}), 1, 1, 1), 1);
     const PlaneTexCoords* coords = shape.texCoords;
     EXPECT_EQ(Read(Tx("2", {"9 9 9 9 9 9", "9 9 9 9 9 9"}), 1, 1, 1), 0);
-    EXPECT_EQ(watcher.messages, std::vector<std::string>{"Texture file does not match fsd file!"});
+    EXPECT_EQ(watcher.closer.Texts(), std::vector<std::string>{"Texture file does not match fsd file!"});
     EXPECT_EQ(shape.texCoords, coords);
     EXPECT_EQ(shape.texCoordCount, 1);
     EXPECT_EQ(shape.textureExtent, 4.0);
@@ -94,7 +95,7 @@ TEST_P(BothWaysTest, CountMismatchKeepsTheTextureData) {
 TEST_F(ReadTexCoordsTest, CountLineReadsItsIntegerPrefix) {
     EXPECT_EQ(Read(Tx("  12abc", std::vector<std::string>(12, "1 1 1 1 1 1")), 1, 1, 12), 1);
     EXPECT_EQ(shape.texCoordCount, 12);
-    EXPECT_TRUE(watcher.messages.empty());
+    EXPECT_TRUE(watcher.closer.boxes.empty());
 }
 
 TEST_F(ReadTexCoordsTest, PixelPositionsOfA256Image) {
@@ -221,9 +222,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, PlaneLineTest, testing::Values(
     LineRow{"EmptyLine", "", {0, 0, 0, 0, 0, 0}},
     LineRow{"TabIsNoSeparator", "1\t2 3 4 5 6", {1, 3, 4, 5, 6, 0}},
     LineRow{"RealsWithoutDExponent", "0.5 -1e1 2.5E0 3d1 +4 .5", {0.5, -10, 2.5, 3, 4, 0.5}}),
-    [](const testing::TestParamInfo<LineRow>& info) { return std::string(info.param.name); });
+    RowName());
 
 struct ExtentRow {
+    const char* name;
     double maximum;
     double extent;
 };
@@ -237,8 +239,18 @@ TEST_P(TextureExtentTest, PowerOfTwoFromTheNaturalLogarithm) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, TextureExtentTest, testing::Values(
-    ExtentRow{0.3, 0.5}, ExtentRow{0.5, 1}, ExtentRow{1, 1}, ExtentRow{2, 2}, ExtentRow{2.5, 2},
-    ExtentRow{3, 4}, ExtentRow{5, 4}, ExtentRow{7.5, 8}, ExtentRow{16, 8}, ExtentRow{21, 16},
-    ExtentRow{0, 0}, ExtentRow{-3, 0}));
+    ExtentRow{"LargestBelowAHalfGivesAHalf", 0.3, 0.5},
+    ExtentRow{"LargestAHalfGivesOne", 0.5, 1},
+    ExtentRow{"LargestOneGivesOne", 1, 1},
+    ExtentRow{"LargestTwoGivesTwo", 2, 2},
+    ExtentRow{"LargestTwoAndAHalfGivesTwo", 2.5, 2},
+    ExtentRow{"LargestThreeGivesFour", 3, 4},
+    ExtentRow{"LargestFiveGivesFour", 5, 4},
+    ExtentRow{"LargestSevenAndAHalfGivesEight", 7.5, 8},
+    ExtentRow{"LargestSixteenGivesEight", 16, 8},
+    ExtentRow{"LargestTwentyOneGivesSixteen", 21, 16},
+    ExtentRow{"LargestZeroGivesZero", 0, 0},
+    ExtentRow{"LargestNegativeGivesZero", -3, 0}),
+    RowName());
 
 }  // namespace

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "FileChange.h"
-#include "ScratchDir.h"
+#include "RowName.h"
+#include "ScratchFolder.h"
 #include "ShapeAllocator.h"
 #include "TexCoordPrefetch.h"
 
@@ -17,7 +18,7 @@ std::array<double, 6> Record(const PlaneTexCoords& c) {
 }
 
 TEST(TexCoordPrefetch, RecordsHoldTheNumbersAsTheLinesGiveThem) {
-    ScratchDir dir;
+    ScratchFolder dir;
     const std::string path = dir.Write("model.tx", tx);
     TexCoordPrefetch prefetch(path);
     ASSERT_TRUE(prefetch.Serves(path, 3));
@@ -31,7 +32,7 @@ TEST(TexCoordPrefetch, RecordsHoldTheNumbersAsTheLinesGiveThem) {
 
 // Lines come in batches; each is complete once WaitBeyond has counted it.
 TEST(TexCoordPrefetch, LinesCountedByWaitBeyondAreComplete) {
-    ScratchDir dir;
+    ScratchFolder dir;
     constexpr int count = 10000;
     std::string text = "image.png\n" + std::to_string(count) + "\n";
     for (int i = 0; i < count; ++i)
@@ -54,7 +55,7 @@ class ServesTest : public testing::TestWithParam<FileChange> {};
 // A read ahead serves only the pass over the same file, unchanged since it was read, and
 // with the count the pass found.
 TEST_P(ServesTest, OnlyTheSameUnchangedFile) {
-    ScratchDir dir;
+    ScratchFolder dir;
     std::string path = dir.Write("model.tx", tx);
     TexCoordPrefetch prefetch(path);
     if (prefetch.Serves(path, 3))
@@ -65,11 +66,11 @@ TEST_P(ServesTest, OnlyTheSameUnchangedFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ServesTest, testing::ValuesIn(FileChange::rows),
-                         [](const testing::TestParamInfo<FileChange>& info) { return std::string(info.param.name); });
+                         RowName());
 
 // Nothing is read ahead from what is no regular file, nor from a file that is missing.
 TEST(TexCoordPrefetch, ServesNoOtherKindOfFile) {
-    ScratchDir dir;
+    ScratchFolder dir;
     for (const std::string& path : {dir.root.string(), dir.Path("missing.tx"), std::string("/dev/zero")}) {
         TexCoordPrefetch prefetch(path);
         EXPECT_FALSE(prefetch.Serves(path, 0)) << path;
@@ -78,7 +79,7 @@ TEST(TexCoordPrefetch, ServesNoOtherKindOfFile) {
 
 // Dropped while it reads: it stops and frees its records (what the sanitizer run checks).
 TEST(TexCoordPrefetch, DroppedWhileReading) {
-    ScratchDir dir;
+    ScratchFolder dir;
     std::string text = "image.png\n100000\n";
     for (int i = 0; i < 100000; ++i)
         text += "1.5 2.5 3.5 4.5 5.5 6.5\n";

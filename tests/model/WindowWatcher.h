@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "ModalCloser.h"
+
 // Looks at the windows each time events are handled (a zero-interval timer): records
-// every change of caption or bar position of a visible progress window, and records and
-// closes every message box, so that no test is left waiting on one.
+// every change of caption or bar position of a visible progress window. Every message box
+// is recorded and closed, so that no test is left waiting on one.
 class WindowWatcher {
 public:
     struct Sample {
@@ -20,7 +22,7 @@ public:
     explicit WindowWatcher(bool echo = false);
 
     std::vector<Sample> samples;
-    std::vector<std::string> messages;
+    ModalCloser closer;
     // Called at each look, for checks of the state seen by other windows meanwhile.
     std::function<void()> onLook;
 
@@ -28,5 +30,4 @@ private:
     void Look();
 
     QTimer timer;
-    bool echo;
 };

@@ -6,8 +6,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "FrameStats.h"
 #include "PngFile.h"
 #include "ProcessMemory.h"
+#include "RowName.h"
 #include "ScratchFolder.h"
 #include "ViewerSession.h"
 
@@ -48,7 +50,7 @@ TEST_P(BadInputs, GiveTheirOutcomeAndLeaveTheWindowUsable) {
     const std::string path = row.make(folder);
     ViewerSession session(ExampleCube());
     ASSERT_EQ(session.Caption(), cubeCaption);
-    session.messages.clear();
+    session.closer.boxes.clear();
 
     ProcessMemory::ResetPeak();
     const std::int64_t before = ProcessMemory::ResidentBytes();
@@ -58,20 +60,18 @@ TEST_P(BadInputs, GiveTheirOutcomeAndLeaveTheWindowUsable) {
     std::vector<std::string> expected;
     for (const std::string& text : row.messages)
         expected.push_back(folder.Expand(text));
-    EXPECT_EQ(session.messages, expected);
+    EXPECT_EQ(session.closer.Texts(), expected);
     EXPECT_EQ(session.Caption(), folder.Expand(row.caption));
     if (row.textureWidth != -1)
         EXPECT_EQ(session.dialog->view.textureWidth, row.textureWidth);
     session.PaintedCentre();
 
-    session.messages.clear();
+    session.closer.boxes.clear();
     EXPECT_TRUE(session.Drop({ExampleCube()}));
-    EXPECT_TRUE(session.messages.empty());
+    EXPECT_TRUE(session.closer.boxes.empty());
     EXPECT_EQ(session.Caption(), cubeCaption);
     const QRgb centre = session.PaintedCentre();
-    EXPECT_FALSE(qAbs(qRed(centre) - 128) <= 2 && qAbs(qGreen(centre) - 128) <= 2 &&
-                 qAbs(qBlue(centre) - 128) <= 2)
-        << "the cube is not drawn";
+    EXPECT_FALSE(IsGrey(centre)) << "the cube is not drawn";
     const int flags = session.dialog->displayFlags;
     session.PressKey(Qt::Key_F2);
     EXPECT_EQ(session.dialog->displayFlags, flags ^ 2);
@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, BadInputs, testing::Values(
                  return f.Write("my models/Würfel äö 立方.fsd", triangle);
              },
              {}, "Object Würfel äö 立方.fsd consists of 1 planes (3 points)", 64}),
-    [](const testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
+    RowName());
 
 struct LowMemoryRow {
     const char* name;
@@ -199,6 +199,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, LowMemory, testing::Values(
     LowMemoryRow{"NegativePlaneCount", "1 FSTShape\n1\n0\n3\n0 0 0 1 0 0 0 1 0\n-4\n0 3 0 1 2\n"},
     LowMemoryRow{"NegativeVertexCount", "1 FSTShape\n1\n0\n3\n0 0 0 1 0 0 0 1 0\n2\n0 3 0 1 2\n0 -1\n"},
     LowMemoryRow{"PointsBeyondAnyMemory", "1 FSTShape\n1\n0\n99999999999\n"}),
-    [](const testing::TestParamInfo<LowMemoryRow>& info) { return std::string(info.param.name); });
+    RowName());
 
 }  // namespace

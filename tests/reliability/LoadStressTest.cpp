@@ -59,7 +59,7 @@ TEST(LoadStress, FiftyFilesOfOneDropLoadInDropOrder) {
 
     EXPECT_TRUE(session.Drop(paths, 60000));
     EXPECT_EQ(session.captions, captions);
-    EXPECT_TRUE(session.messages.empty());
+    EXPECT_TRUE(session.closer.boxes.empty());
 }
 
 // While a large model loads, the window takes keys, drags and further drops: the keys and
@@ -97,7 +97,7 @@ TEST(LoadStress, InputDuringALargeLoadActsAndDropsWaitTheirTurn) {
                                             Counted("small.fsd", 8, 9),
                                             Counted("large.fsd", 180000, 90601)};
     EXPECT_EQ(session.captions, captions);
-    EXPECT_TRUE(session.messages.empty());
+    EXPECT_TRUE(session.closer.boxes.empty());
     EXPECT_EQ(session.dialog->displayFlags, 4 ^ 2);
     EXPECT_TRUE(session.dialog->view.lookAt);
     EXPECT_DOUBLE_EQ(session.dialog->view.rotateY, rotateY + 30);
@@ -121,7 +121,7 @@ TEST(LoadStress, MemoryStaysFlatOverAHundredLoadsOfATexturedModel) {
     const std::int64_t hundredth = ProcessMemory::HeapBytes();
     std::printf("memory after the 10th load: %.1f MB, after the 100th: %.1f MB (%+.2f %%)\n",
                 tenth / 1048576.0, hundredth / 1048576.0, 100.0 * (hundredth - tenth) / tenth);
-    EXPECT_TRUE(session.messages.empty());
+    EXPECT_TRUE(session.closer.boxes.empty());
     EXPECT_EQ(session.Caption(), Counted("grid.fsd", 5000, 2601));
     EXPECT_LE(hundredth, tenth + tenth / 20);
 }

@@ -1,36 +1,19 @@
 #include "ViewerSession.h"
 
-#include <QAbstractButton>
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QOpenGLContext>
 #include <QUrl>
-#include <GL/gl.h>
-#include <cstdio>
 #include <functional>
 
+#include "FrameStats.h"
 #include "GlSurface.h"
 
-ViewerSession::ViewerSession(const std::string& model, bool echo) : echo(echo) {
-    QObject::connect(&closer, &QTimer::timeout, [this] { CloseBox(); });
-    closer.start(5);
-    dialog = std::make_unique<ViewerDlg>(std::vector<std::string>{"vantiro", model});
+ViewerSession::ViewerSession(const std::string& model, bool echo)
+    : ShownViewer({"vantiro", model}, echo) {
     dialog->installEventFilter(this);
-    Dialog::SetMainWindow(dialog.get());
-    dialog->CreateModeless();
-    dialog->ShowWindow();
-    QElapsedTimer shown;
-    shown.start();
-    while (!dialog->Surface()->isExposed() && shown.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-ViewerSession::~ViewerSession() {
-    Dialog::SetMainWindow(nullptr);
 }
 
 bool ViewerSession::Drop(const std::vector<std::string>& paths, int milliseconds) {
@@ -68,17 +51,7 @@ bool ViewerSession::WaitForLoads(int milliseconds) {
 }
 
 QRgb ViewerSession::PaintedCentre() {
-    dialog->OnPaint();
-    GlSurface* surface = dialog->Surface();
-    QOpenGLContext* context = dialog->view.renderContext;
-    if (context == nullptr || !context->makeCurrent(surface))
-        return 0;
-    const QSize size = surface->size() * surface->devicePixelRatio();
-    unsigned char rgba[4] = {};
-    glReadBuffer(GL_BACK);  // still holds the frame that was swapped out
-    glReadPixels(size.width() / 2, size.height() / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    context->doneCurrent();
-    return qRgb(rgba[0], rgba[1], rgba[2]);
+    return Centre(ReadFrame(*dialog));
 }
 
 void ViewerSession::PressKey(int key) {
@@ -104,16 +77,6 @@ bool ViewerSession::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void ViewerSession::CloseBox() {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr)
-        return;
-    messages.push_back(box->text().toStdString());
-    if (echo)
-        std::fprintf(stderr, "message box: %s\n", messages.back().c_str());
-    box->button(QMessageBox::Ok)->click();
-}
-
 std::string ExampleCube() {
-    return VANTIRO_EXAMPLES "/cube.fsd";
+    return ExamplePath("cube.fsd");
 }

@@ -2,21 +2,18 @@
 
 #include <QObject>
 #include <QRgb>
-#include <QTimer>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "ViewerDlg.h"
+#include "ShownViewer.h"
 
-// The real main window as the program runs it: made, initialised with the model of its
-// command line, and shown. Every message box that comes up is closed with its OK button
-// and its text kept (and written to stderr with echo set, for tests whose process ends),
-// and every caption the window takes is recorded.
-class ViewerSession : public QObject {
+// The real main window as the program runs it, shown with the model of its command line:
+// drops, keys and mouse moves are delivered to it, and every caption it takes from then on
+// is recorded.
+class ViewerSession : public QObject, public ShownViewer {
 public:
     explicit ViewerSession(const std::string& model, bool echo = false);
-    ~ViewerSession() override;
 
     // Delivers the files to the view as one drop and returns once all of them are loaded:
     // true when that took no longer than the time given.
@@ -33,18 +30,10 @@ public:
     void MoveMouse(Qt::MouseButtons buttons, int x, int y);
     std::string Caption() const;
 
-    std::unique_ptr<ViewerDlg> dialog;
-    std::vector<std::string> messages;
     std::vector<std::string> captions;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void CloseBox();
-
-    QTimer closer;
-    bool echo;
 };
 
 // The cube of the examples, textured.

@@ -86,7 +86,7 @@ TEST_F(GlViewTest, AnUnboundViewDrawsNothingAndNeverCrashes) {
     unbound.LoadTexture(slot, size, "missing.png");
     EXPECT_EQ(size, std::make_pair(0, 0));
     EXPECT_EQ(slot, 0u);
-    EXPECT_TRUE(watcher.boxes.empty());
+    EXPECT_TRUE(watcher.closer.boxes.empty());
     EXPECT_EQ(QOpenGLContext::currentContext(), nullptr);
 
     // Not even into a frame that another view has open.
@@ -279,5 +279,5 @@ TEST_F(GlViewTest, NoContextIsCurrentAfterAnyOperation) {
     view.BeginFrame();
     EXPECT_EQ(QOpenGLContext::currentContext(), view.renderContext);
     view.EndFrame();
-    EXPECT_EQ(watcher.boxes.size(), 2u);
+    EXPECT_EQ(watcher.closer.boxes.size(), 2u);
 }

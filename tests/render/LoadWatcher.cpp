@@ -1,6 +1,5 @@
 #include "LoadWatcher.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -9,8 +8,6 @@
 
 LoadWatcher::LoadWatcher() {
     qApp->installEventFilter(this);
-    connect(&timer, &QTimer::timeout, this, [this] { CloseBox(); });
-    timer.start(10);
 }
 
 LoadWatcher::~LoadWatcher() {
@@ -27,18 +24,4 @@ bool LoadWatcher::eventFilter(QObject* watched, QEvent* event) {
                             bar ? bar->value() : -1});
     }
     return false;
-}
-
-void LoadWatcher::CloseBox() {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr)
-        return;
-    Box seen{box->text().toStdString(), {}};
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window != box && window->isVisible())
-            seen.windowsOnScreen.push_back(window->windowTitle().toStdString());
-    boxes.push_back(seen);
-    if (whileBoxOpen)
-        whileBoxOpen();
-    box->button(QMessageBox::Ok)->click();
 }

@@ -204,11 +204,11 @@ TEST_F(TextureLoadTest, DepthsOtherThan8_24And32AreRefusedOverTheOpenProgressWin
     for (const auto& [file, image] : rows) {
         SCOPED_TRACE(file);
         watcher.captions.clear();
-        watcher.boxes.clear();
+        watcher.closer.boxes.clear();
         EXPECT_EQ(Load(TestImages::Save(dir, file, image)), std::make_pair(0, 0));
-        ASSERT_EQ(watcher.boxes.size(), 1u);
-        EXPECT_EQ(watcher.boxes[0].text, depthMessage);
-        EXPECT_EQ(watcher.boxes[0].windowsOnScreen, std::vector<std::string>{"Loading texture.."});
+        ASSERT_EQ(watcher.closer.boxes.size(), 1u);
+        EXPECT_EQ(watcher.closer.boxes[0].text, depthMessage);
+        EXPECT_EQ(watcher.closer.boxes[0].windowsOnScreen, std::vector<std::string>{"Loading texture.."});
         EXPECT_EQ(CaptionTexts(), std::vector<std::string>(uploadCaptions.begin(), uploadCaptions.begin() + 2));
         EXPECT_FALSE(ProgressWindowOnScreen());
         EXPECT_EQ(view.textureWidth, image.width());
@@ -239,11 +239,11 @@ TEST_F(TextureLoadTest, AnImageThatCannotBeDecodedIsReportedByName) {
     };
     for (const std::string& path : rows) {
         SCOPED_TRACE(path);
-        watcher.boxes.clear();
+        watcher.closer.boxes.clear();
         EXPECT_EQ(Load(path), std::make_pair(0, 0));
-        ASSERT_EQ(watcher.boxes.size(), 1u);
-        EXPECT_EQ(watcher.boxes[0].text, "Cannot load image " + path + "\n");
-        EXPECT_TRUE(watcher.boxes[0].windowsOnScreen.empty());
+        ASSERT_EQ(watcher.closer.boxes.size(), 1u);
+        EXPECT_EQ(watcher.closer.boxes[0].text, "Cannot load image " + path + "\n");
+        EXPECT_TRUE(watcher.closer.boxes[0].windowsOnScreen.empty());
         EXPECT_TRUE(watcher.captions.empty());
         EXPECT_EQ(view.textureName, name);
         EXPECT_EQ(view.textureWidth, 8);
@@ -271,7 +271,7 @@ TEST_F(TextureLoadTest, ANewTextureReplacesThePreviousOne) {
 // A message box runs the event loop, and a repaint then releases the context: texturing
 // must be switched off again all the same, or every later frame would draw textured axes.
 TEST_F(TextureLoadTest, ARepaintDuringAMessageLeavesTexturingOff) {
-    watcher.whileBoxOpen = [this] {
+    watcher.closer.whileOpen = [this] {
         view.BeginFrame();
         view.DrawAxes();
         view.EndFrame();
@@ -281,9 +281,9 @@ TEST_F(TextureLoadTest, ARepaintDuringAMessageLeavesTexturingOff) {
         dir.filePath("missing.png").toStdString(),
     };
     for (const std::string& path : rows) {
-        watcher.boxes.clear();
+        watcher.closer.boxes.clear();
         Load(path);
-        EXPECT_EQ(watcher.boxes.size(), 1u);
+        EXPECT_EQ(watcher.closer.boxes.size(), 1u);
         EXPECT_EQ(QOpenGLContext::currentContext(), nullptr);
         WithContext([&] { EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D)) << path; });
     }

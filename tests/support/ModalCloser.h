@@ -1,35 +1,37 @@
 #pragma once
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QMessageBox>
 #include <QTimer>
+#include <functional>
 #include <string>
 #include <vector>
 
-// Closes every modal box that comes up while it lives, keeping each box's text, so that
-// a test sees the real box and never leaves one open.
+// Closes every message box that comes up while it lives with its OK button, keeping what
+// the box showed, so that a test sees the real box and is never left waiting on one. It
+// looks at every pass of an event loop: the box's own, and each pumping of messages.
 class ModalCloser {
 public:
-    ModalCloser() {
-        QObject::connect(&timer, &QTimer::timeout, [this] { CloseActive(); });
-        timer.start(10);
-    }
+    struct Box {
+        std::string text;
+        std::string title;
+        int buttonCount;
+        // The captions of the other windows on screen while the box was open.
+        std::vector<std::string> windowsOnScreen;
+    };
 
-    std::vector<std::string> texts;
-    std::vector<std::string> titles;
-    std::vector<int> buttonCounts;
+    // With echo set, each box's text is also written to stderr as "message box: <text>",
+    // for death tests, whose child tells what it showed only that way.
+    explicit ModalCloser(bool echo = false);
+
+    // The boxes' texts, first box first.
+    std::vector<std::string> Texts() const;
+
+    std::vector<Box> boxes;
+    // Runs while each box is open, before it is closed: a repaint meanwhile, say.
+    std::function<void()> whileOpen;
 
 private:
-    void CloseActive() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            texts.push_back(box->text().toStdString());
-            titles.push_back(box->windowTitle().toStdString());
-            buttonCounts.push_back(static_cast<int>(box->buttons().size()));
-            box->button(QMessageBox::Ok)->click();
-        }
-    }
+    void CloseOpenBox();
 
     QTimer timer;
+    bool echo;
 };

@@ -7,10 +7,12 @@
 
 #include "Dialog.h"
 #include "Resources.h"
+#include "RowName.h"
 
 namespace {
 
 struct TemplateCase {
+    const char* name;
     int id;
     const char* caption;
     int widthUnits;
@@ -44,9 +46,10 @@ TEST_P(DialogTemplates, TakeCaptionSizeAndStyleFromTheTemplate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, DialogTemplates, testing::Values(
-    TemplateCase{100, "About Vantiro", 235, 130, false, true},
-    TemplateCase{102, "Vantiro", 320, 201, true, true},
-    TemplateCase{129, "Loading FST object", 186, 26, false, false}));
+    TemplateCase{"AboutBox", 100, "About Vantiro", 235, 130, false, true},
+    TemplateCase{"MainWindow", 102, "Vantiro", 320, 201, true, true},
+    TemplateCase{"ProgressWindow", 129, "Loading FST object", 186, 26, false, false}),
+    RowName());
 
 TEST(Dialog, MainWindowTemplateHasMinimiseAndMaximise) {
     Dialog dialog(102);

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
@@ -8,10 +9,10 @@ TEST(MessageBox, ShowsTheExactTextWithOneOkButtonAndNoCaption) {
     const std::string text = "File <b>a&b</b>.fsd is not FST file!\n";
     ModalCloser closer;
     WindowServices::MessageBox(text);
-    ASSERT_EQ(closer.texts.size(), 1u);
-    EXPECT_EQ(closer.texts[0], text);
-    EXPECT_EQ(closer.titles[0], "");
-    EXPECT_EQ(closer.buttonCounts[0], 1);
+    ASSERT_EQ(closer.boxes.size(), 1u);
+    EXPECT_EQ(closer.boxes[0].text, text);
+    EXPECT_EQ(closer.boxes[0].title, "");
+    EXPECT_EQ(closer.boxes[0].buttonCount, 1);
 }
 
 TEST(MessagePump, HandlesWaitingEventsAndReturnsWithoutWaiting) {
