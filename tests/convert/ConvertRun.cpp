@@ -3,9 +3,7 @@
 #include <QProcess>
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 
 ConvertRun RunConvert(const QStringList& arguments, const std::function<void()>& inChild) {
     QProcess process;
@@ -31,9 +29,4 @@ const aiScene* Import(Assimp::Importer& importer, const std::string& path) {
     if (scene == nullptr)
         ADD_FAILURE() << path << ": " << importer.GetErrorString();
     return scene;
-}
-
-std::string ReadBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }

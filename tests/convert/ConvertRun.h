@@ -22,6 +22,3 @@ ConvertRun RunConvert(const QStringList& arguments, const std::function<void()>&
 // The file read back with Assimp's importer, without any post-processing; null, with a
 // test failure, when it cannot be read.
 const aiScene* Import(Assimp::Importer& importer, const std::string& path);
-
-// The whole file, or an empty string when it cannot be read.
-std::string ReadBytes(const std::string& path);

@@ -1,6 +1,4 @@
-#include <QDir>
 #include <QImage>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
@@ -17,6 +15,8 @@
 
 #include "ConvertRun.h"
 #include "FstShape.h"
+#include "RowName.h"
+#include "ScratchFolder.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ void PrintTo(const ExampleCase& c, std::ostream* os) {
 
 class ConvertExampleTest : public testing::TestWithParam<ExampleCase> {
 protected:
-    QTemporaryDir dir;
+    ScratchFolder folder;
 };
 
 // Each face read back has the corners of its plane, in order, and where the format has
@@ -107,7 +107,7 @@ protected:
 TEST_P(ConvertExampleTest, ReadsBackAsTheSourceModel) {
     const ExampleCase& c = GetParam();
     const std::string model = examples + "/" + c.model;
-    const std::string out = dir.filePath(QString("out") + c.extension).toStdString();
+    const std::string out = folder.Path(std::string("out") + c.extension);
     const ConvertRun run = RunConvert({QString::fromStdString(model + ".fsd"), QString::fromStdString(out)});
     ASSERT_EQ(run.status, 0) << run.err;
 
@@ -142,7 +142,7 @@ TEST_P(ConvertExampleTest, ReadsBackAsTheSourceModel) {
         }
     }
 
-    const std::string imageBytes = ReadBytes(examples + "/" + pixels.imageName);
+    const std::string imageBytes = ReadFile(examples + "/" + pixels.imageName);
     const std::string reference = TextureReference(*scene);
     switch (c.texture) {
     case Texture::none:
@@ -152,7 +152,7 @@ TEST_P(ConvertExampleTest, ReadsBackAsTheSourceModel) {
     case Texture::beside:
         ASSERT_NE(reference, "");
         EXPECT_EQ(reference.find('/'), std::string::npos) << reference;
-        EXPECT_EQ(ReadBytes(dir.filePath(QString::fromStdString(reference)).toStdString()), imageBytes);
+        EXPECT_EQ(ReadFile(folder.Path(reference)), imageBytes);
         break;
     case Texture::embedded:
         ASSERT_EQ(scene->mNumTextures, 1u);
@@ -179,32 +179,27 @@ const ExampleCase exampleCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Formats, ConvertExampleTest, testing::ValuesIn(exampleCases),
-                         [](const testing::TestParamInfo<ExampleCase>& info) { return info.param.name; });
+                         RowName());
 
-// A model of its own in a scratch folder.
-class ScratchModel {
-public:
-    void Write(const std::string& name, const std::string& text) const {
-        std::ofstream(Path(name), std::ios::binary) << text;
-    }
-    std::string Path(const std::string& name) const { return dir.filePath(QString::fromStdString(name)).toStdString(); }
-    QStringList Entries() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
-
-    QTemporaryDir dir;
-};
+// What a folder holds, hidden files included, by name.
+std::vector<std::string> Entries(const ScratchFolder& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.root))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 // A square, a textured triangle, a plane of two corners, one with a corner that is no
 // point and one with a corner beyond double's range; the texture image lies beside the
 // model.
-void WriteShapes(const ScratchModel& model) {
+void WriteShapes(const ScratchFolder& model) {
     model.Write("shapes.fsd",
                 "1 FSTShape\n1\n0\n6\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n0.5 0.5 1\n1e400 0 0\n"
                 "5\n0 4 0 1 2 3\n0 3 0 1 4\n0 2 0 1\n0 3 0 1 9\n0 3 0 1 5\n");
     model.Write("shapes.tx", "shapes.png\n5\n0 0 0 0 0 0\n0 16 16 16 8 0\n0 0 0 0 0 0\n0 0 0 0 0 0\n"
                              "0 0 0 0 0 0\n");
-    QImage image(16, 16, QImage::Format_RGB888);
-    image.fill(Qt::red);
-    image.save(QString::fromStdString(model.Path("shapes.png")));
+    model.WriteImage("shapes.png", 16, 16);
 }
 
 struct PolygonCase {
@@ -222,7 +217,7 @@ class ConvertPolygonTest : public testing::TestWithParam<PolygonCase> {};
 // The square stays one face where the format has polygons and becomes two triangles
 // where it has not; the planes without a surface are left out, and said so.
 TEST_P(ConvertPolygonTest, KeepsPolygonsWhereTheFormatHasThem) {
-    ScratchModel model;
+    ScratchFolder model;
     WriteShapes(model);
     const std::string out = model.Path(std::string("out") + GetParam().extension);
     const ConvertRun run = RunConvert({QString::fromStdString(model.Path("shapes.fsd")), QString::fromStdString(out)});
@@ -243,11 +238,11 @@ const PolygonCase polygonCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Formats, ConvertPolygonTest, testing::ValuesIn(polygonCases),
-                         [](const testing::TestParamInfo<PolygonCase>& info) { return info.param.name; });
+                         RowName());
 
 // Only the textured triangle has texture coordinates; the square has none of its own.
 TEST(ConvertTexture, LeavesUntexturedPlanesUntextured) {
-    ScratchModel model;
+    ScratchFolder model;
     WriteShapes(model);
     const std::string out = model.Path("out.gltf");
     ASSERT_EQ(RunConvert({QString::fromStdString(model.Path("shapes.fsd")), QString::fromStdString(out)}).status, 0);
@@ -271,7 +266,7 @@ TEST(ConvertTexture, LeavesUntexturedPlanesUntextured) {
 
 struct TextureProblemCase {
     const char* name;
-    std::function<void(const ScratchModel&)> change;
+    std::function<void(const ScratchFolder&)> change;
     const char* message;
 };
 
@@ -284,7 +279,7 @@ class ConvertTextureProblemTest : public testing::TestWithParam<TextureProblemCa
 // A texture that cannot be used is told as the viewer tells it, and the shape is written
 // without texture.
 TEST_P(ConvertTextureProblemTest, WritesTheShapeUntextured) {
-    ScratchModel model;
+    ScratchFolder model;
     WriteShapes(model);
     GetParam().change(model);
     const std::string out = model.Path("out.obj");
@@ -302,24 +297,22 @@ TEST_P(ConvertTextureProblemTest, WritesTheShapeUntextured) {
 }
 
 const TextureProblemCase textureProblemCases[] = {
-    {"MissingImage", [](const ScratchModel& m) { std::filesystem::remove(m.Path("shapes.png")); },
+    {"MissingImage", [](const ScratchFolder& m) { std::filesystem::remove(m.Path("shapes.png")); },
      "Cannot load image"},
-    {"NotAnImage", [](const ScratchModel& m) { m.Write("shapes.png", "not an image"); }, "Cannot load image"},
-    {"CountMismatch", [](const ScratchModel& m) { m.Write("shapes.tx", "shapes.png\n4\n0 0 0 0 0 0\n"); },
+    {"NotAnImage", [](const ScratchFolder& m) { m.Write("shapes.png", "not an image"); }, "Cannot load image"},
+    {"CountMismatch", [](const ScratchFolder& m) { m.Write("shapes.tx", "shapes.png\n4\n0 0 0 0 0 0\n"); },
      "Texture file does not match fsd file!"},
-    {"NoTxFile", [](const ScratchModel& m) { std::filesystem::remove(m.Path("shapes.tx")); }, ""},
+    {"NoTxFile", [](const ScratchFolder& m) { std::filesystem::remove(m.Path("shapes.tx")); }, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Problems, ConvertTextureProblemTest, testing::ValuesIn(textureProblemCases),
-                         [](const testing::TestParamInfo<TextureProblemCase>& info) { return info.param.name; });
+                         RowName());
 
 // glTF holds PNG and JPEG only: a BMP texture is embedded as PNG with the same pixels.
 TEST(ConvertTexture, EmbedsOtherImagesAsPng) {
-    ScratchModel model;
+    ScratchFolder model;
     WriteShapes(model);
-    QImage image(16, 16, QImage::Format_RGB888);
-    image.fill(QColor(10, 200, 30));
-    ASSERT_TRUE(image.save(QString::fromStdString(model.Path("shapes.bmp"))));
+    model.WriteImage("shapes.bmp", 16, 16, 0xff0ac81e);
     model.Write("shapes.tx", "shapes.bmp\n5\n0 0 0 0 0 0\n0 16 16 16 8 0\n0 0 0 0 0 0\n0 0 0 0 0 0\n"
                              "0 0 0 0 0 0\n");
     const std::string out = model.Path("out.glb");
@@ -332,13 +325,13 @@ TEST(ConvertTexture, EmbedsOtherImagesAsPng) {
     const QByteArray bytes(reinterpret_cast<const char*>(texture.pcData), texture.mWidth);
     EXPECT_TRUE(bytes.startsWith("\x89PNG"));
     const QImage embedded = QImage::fromData(bytes);
-    ASSERT_EQ(embedded.size(), image.size());
-    EXPECT_EQ(embedded.pixel(5, 5), image.pixel(5, 5));
+    ASSERT_EQ(embedded.size(), QSize(16, 16));
+    EXPECT_EQ(embedded.pixel(5, 5), qRgb(10, 200, 30));
 }
 
 struct FailureCase {
     const char* name;
-    std::function<QStringList(const ScratchModel&)> arguments;
+    std::function<QStringList(const ScratchFolder&)> arguments;
     int status;
     const char* message;
 };
@@ -349,60 +342,60 @@ void PrintTo(const FailureCase& c, std::ostream* os) {
 
 class ConvertFailureTest : public testing::TestWithParam<FailureCase> {};
 
-QString In(const ScratchModel& model, const char* name) {
+QString In(const ScratchFolder& model, const char* name) {
     return QString::fromStdString(model.Path(name));
 }
 
 // Each failure is told with a non-zero status, and nothing is left in the folder:
 // neither the output nor any of its companions or temporary files.
 TEST_P(ConvertFailureTest, TellsAndLeavesNothing) {
-    ScratchModel model;
+    ScratchFolder model;
     WriteShapes(model);
     model.Write("bad.fsd", "2 FSTShape\n");
     model.Write("points.fsd", "1 FSTShape\n1\n0\n2\n0 0 0\n1 1 1\n0\n");
-    std::filesystem::create_directory(model.Path("folder.obj"));
-    std::filesystem::create_directory(model.Path("folder.fsd"));
+    model.MakeFolder("folder.obj");
+    model.MakeFolder("folder.fsd");
     std::filesystem::copy_file(model.Path("shapes.fsd"), model.Path("tx.fsd"));
-    std::filesystem::create_directory(model.Path("tx.tx"));
-    std::filesystem::create_directory(model.Path("folder.glb"));
-    const QStringList before = model.Entries();
+    model.MakeFolder("tx.tx");
+    model.MakeFolder("folder.glb");
+    const std::vector<std::string> before = Entries(model);
 
     const ConvertRun run = RunConvert(GetParam().arguments(model));
     EXPECT_EQ(run.status, GetParam().status);
     EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
-    EXPECT_EQ(model.Entries(), before);
+    EXPECT_EQ(Entries(model), before);
 }
 
 const FailureCase failureCases[] = {
-    {"UnknownExtension", [](const ScratchModel& m) { return QStringList{In(m, "shapes.fsd"), In(m, "out.xyz")}; }, 2,
+    {"UnknownExtension", [](const ScratchFolder& m) { return QStringList{In(m, "shapes.fsd"), In(m, "out.xyz")}; }, 2,
      "extension must be one of .obj, .ply, .stl, .gltf, .glb"},
-    {"NoExtension", [](const ScratchModel& m) { return QStringList{In(m, "shapes.fsd"), In(m, "out")}; }, 2,
+    {"NoExtension", [](const ScratchFolder& m) { return QStringList{In(m, "shapes.fsd"), In(m, "out")}; }, 2,
      "extension must be one of"},
-    {"MissingModel", [](const ScratchModel& m) { return QStringList{In(m, "none.fsd"), In(m, "out.obj")}; }, 1,
+    {"MissingModel", [](const ScratchFolder& m) { return QStringList{In(m, "none.fsd"), In(m, "out.obj")}; }, 1,
      "cannot read the model"},
-    {"NotAnFstFile", [](const ScratchModel& m) { return QStringList{In(m, "bad.fsd"), In(m, "out.glb")}; }, 1,
+    {"NotAnFstFile", [](const ScratchFolder& m) { return QStringList{In(m, "bad.fsd"), In(m, "out.glb")}; }, 1,
      "is not FST file!"},
-    {"ModelIsAFolder", [](const ScratchModel& m) { return QStringList{In(m, "folder.fsd"), In(m, "out.obj")}; }, 1,
+    {"ModelIsAFolder", [](const ScratchFolder& m) { return QStringList{In(m, "folder.fsd"), In(m, "out.obj")}; }, 1,
      "cannot read the model"},
-    {"TxIsAFolder", [](const ScratchModel& m) { return QStringList{In(m, "tx.fsd"), In(m, "out.obj")}; }, 1,
+    {"TxIsAFolder", [](const ScratchFolder& m) { return QStringList{In(m, "tx.fsd"), In(m, "out.obj")}; }, 1,
      "cannot read the model"},
-    {"NoPlanes", [](const ScratchModel& m) { return QStringList{In(m, "points.fsd"), In(m, "out.obj")}; }, 1,
+    {"NoPlanes", [](const ScratchFolder& m) { return QStringList{In(m, "points.fsd"), In(m, "out.obj")}; }, 1,
      "no planes to write"},
-    {"MissingFolder", [](const ScratchModel& m) { return QStringList{In(m, "shapes.fsd"), In(m, "none/out.obj")}; },
+    {"MissingFolder", [](const ScratchFolder& m) { return QStringList{In(m, "shapes.fsd"), In(m, "none/out.obj")}; },
      1, "cannot write"},
-    {"ObjOntoAFolder", [](const ScratchModel& m) { return QStringList{In(m, "shapes.fsd"), In(m, "folder.obj")}; }, 1,
+    {"ObjOntoAFolder", [](const ScratchFolder& m) { return QStringList{In(m, "shapes.fsd"), In(m, "folder.obj")}; }, 1,
      "cannot write"},
-    {"GlbOntoAFolder", [](const ScratchModel& m) { return QStringList{In(m, "shapes.fsd"), In(m, "folder.glb")}; }, 1,
+    {"GlbOntoAFolder", [](const ScratchFolder& m) { return QStringList{In(m, "shapes.fsd"), In(m, "folder.glb")}; }, 1,
      "cannot write"},
-    {"NoArguments", [](const ScratchModel&) { return QStringList{}; }, 2, "Usage: vantiro-convert"},
-    {"OneArgument", [](const ScratchModel& m) { return QStringList{In(m, "shapes.fsd")}; }, 2,
+    {"NoArguments", [](const ScratchFolder&) { return QStringList{}; }, 2, "Usage: vantiro-convert"},
+    {"OneArgument", [](const ScratchFolder& m) { return QStringList{In(m, "shapes.fsd")}; }, 2,
      "Usage: vantiro-convert"},
-    {"UnknownOption", [](const ScratchModel& m) { return QStringList{"--fast", In(m, "shapes.fsd"), In(m, "o.obj")}; },
+    {"UnknownOption", [](const ScratchFolder& m) { return QStringList{"--fast", In(m, "shapes.fsd"), In(m, "o.obj")}; },
      2, "unknown option --fast"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Failures, ConvertFailureTest, testing::ValuesIn(failureCases),
-                         [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+                         RowName());
 
 struct WriteFailureCase {
     const char* name;
@@ -418,8 +411,8 @@ class ConvertWriteFailureTest : public testing::TestWithParam<WriteFailureCase> 
 // Files may grow to 4 KB only, as on a full disk: the write that fails is told, and
 // neither the output nor any file written beside it stays.
 TEST_P(ConvertWriteFailureTest, LeavesNothingWhenTheDiskIsFull) {
-    QTemporaryDir dir;
-    const QString out = dir.filePath(QString("out") + GetParam().extension);
+    ScratchFolder folder;
+    const QString out = QString::fromStdString(folder.Path(std::string("out") + GetParam().extension));
     const ConvertRun run = RunConvert({QString::fromStdString(examples + "/cube.fsd"), out}, [] {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{4096, 4096};
@@ -428,7 +421,7 @@ TEST_P(ConvertWriteFailureTest, LeavesNothingWhenTheDiskIsFull) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(Entries(folder), std::vector<std::string>());
 }
 
 const WriteFailureCase writeFailureCases[] = {
@@ -438,7 +431,7 @@ const WriteFailureCase writeFailureCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Formats, ConvertWriteFailureTest, testing::ValuesIn(writeFailureCases),
-                         [](const testing::TestParamInfo<WriteFailureCase>& info) { return info.param.name; });
+                         RowName());
 
 struct InformationCase {
     const char* name;
@@ -464,6 +457,6 @@ const InformationCase informationCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Options, ConvertInformationTest, testing::ValuesIn(informationCases),
-                         [](const testing::TestParamInfo<InformationCase>& info) { return info.param.name; });
+                         RowName());
 
 }  // namespace

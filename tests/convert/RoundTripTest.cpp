@@ -1,5 +1,4 @@
 #include <QImage>
-#include <QTemporaryDir>
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
 #include <fstream>
@@ -10,6 +9,8 @@
 #include "ConvertRun.h"
 #include "FstShape.h"
 #include "RenderFixture.h"
+#include "RowName.h"
+#include "ScratchFolder.h"
 #include "TestShape.h"
 
 namespace {
@@ -76,14 +77,14 @@ protected:
                   aiReturn_SUCCESS);
         const aiTexture* embedded = scene.GetEmbeddedTexture(reference.C_Str());
         if (embedded == nullptr)
-            return dir.filePath(reference.C_Str()).toStdString();
-        const std::string path = dir.filePath("embedded").toStdString();
+            return folder.Path(reference.C_Str());
+        const std::string path = folder.Path("embedded");
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(embedded->pcData), embedded->mWidth);
         return path;
     }
 
-    QTemporaryDir dir;
+    ScratchFolder folder;
     FstShape source;
     FstShape converted;
 };
@@ -96,7 +97,7 @@ TEST_P(RoundTripTest, LooksAsInTheViewer) {
     const QImage viewerFrame = Frame([&] { source.Draw(view, 4); });
     ASSERT_GT(CountOtherThan(viewerFrame, grey), width * height / 4) << "the model fills the frame";
 
-    const std::string out = dir.filePath(QString("out") + GetParam().extension).toStdString();
+    const std::string out = folder.Path(std::string("out") + GetParam().extension);
     const ConvertRun run = RunConvert({QString::fromStdString(model + ".fsd"), QString::fromStdString(out)});
     ASSERT_EQ(run.status, 0) << run.err;
     Assimp::Importer importer;
@@ -121,6 +122,6 @@ const RoundTripCase roundTripCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Formats, RoundTripTest, testing::ValuesIn(roundTripCases),
-                         [](const testing::TestParamInfo<RoundTripCase>& info) { return info.param.name; });
+                         RowName());
 
 }  // namespace
