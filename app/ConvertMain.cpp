@@ -23,10 +23,8 @@ void PrintUsage(std::FILE* to) {
                  ShapeExporter::SupportedList().c_str());
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::vector<std::string> paths;
+// -1 to go on with the model's and the output's paths; otherwise the exit status.
+int ReadCommandLine(int argc, char** argv, std::vector<std::string>& paths) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             PrintUsage(stdout);
@@ -47,26 +45,39 @@ int main(int argc, char** argv) {
         PrintUsage(stderr);
         return 2;
     }
-    const std::string& out = paths[1];
-    if (!ShapeExporter::Supported(out)) {
+    if (!ShapeExporter::Supported(paths[1])) {
         std::fprintf(stderr, "vantiro-convert: cannot tell the format of %s: its extension must be one of %s\n",
-                     out.c_str(), ShapeExporter::SupportedList().c_str());
+                     paths[1].c_str(), ShapeExporter::SupportedList().c_str());
         return 2;
     }
-    // Image readers are plugins; without a QApplication messages and progress go to
-    // standard error.
-    QCoreApplication application(argc, argv);
-    // The readers tell their own progress; the write is told on the console when the
-    // run takes more than half a second.
+    return -1;
+}
+
+// The readers tell their own progress; the write is told on the console when the run
+// takes more than half a second.
+int Convert(const std::string& model, const std::string& out) {
     ProgDlg progress;
     progress.Create();
     progress.SetRange(0, 1);
     ModelSource source;
-    if (!source.Load(paths[0]))
+    if (!source.Load(model))
         return 1;
     progress.SetWindowText("Writing " + out + "..");
     if (!ShapeExporter(source).Write(out))
         return 1;
     progress.SetPos(1);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> paths;
+    const int status = ReadCommandLine(argc, argv, paths);
+    if (status >= 0)
+        return status;
+    // Image readers are plugins; without a QApplication messages and progress go to
+    // standard error.
+    QCoreApplication application(argc, argv);
+    return Convert(paths[0], paths[1]);
 }
