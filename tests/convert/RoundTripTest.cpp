@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ConvertRun.h"
+#include "ConvertSupport.h"
 #include "FstShape.h"
 #include "RenderFixture.h"
 #include "RowName.h"
