@@ -94,20 +94,24 @@ void PrintTo(const WriteFailureCase& c, std::ostream* os) {
 
 class ConvertWriteFailureTest : public testing::TestWithParam<WriteFailureCase> {};
 
-// Files may grow to 4 KB only, as on a full disk: the write that fails is told, and
-// neither the output nor any file written beside it stays.
-TEST_P(ConvertWriteFailureTest, LeavesNothingWhenTheDiskIsFull) {
+// Files may grow to 4 KB only, as on a full disk: the write that fails is told, an
+// earlier output stays as it was, and no file written beside it stays.
+TEST_P(ConvertWriteFailureTest, LeavesTheFolderAsItWasWhenTheDiskIsFull) {
     ScratchFolder folder;
-    const QString out = QString::fromStdString(folder.Path(std::string("out") + GetParam().extension));
-    const ConvertRun run = RunConvert({QString::fromStdString(examples + "/cube.fsd"), out}, [] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{4096, 4096};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    });
+    const std::string name = std::string("out") + GetParam().extension;
+    folder.Write(name, "an earlier output");
+    const ConvertRun run = RunConvert({QString::fromStdString(examples + "/cube.fsd"),
+                                       QString::fromStdString(folder.Path(name))},
+                                      [] {
+                                          std::signal(SIGXFSZ, SIG_IGN);
+                                          const rlimit limit{4096, 4096};
+                                          setrlimit(RLIMIT_FSIZE, &limit);
+                                      });
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
-    EXPECT_EQ(Entries(folder), std::vector<std::string>());
+    EXPECT_EQ(Entries(folder), std::vector<std::string>{name});
+    EXPECT_EQ(ReadFile(folder.Path(name)), "an earlier output");
 }
 
 const WriteFailureCase writeFailureCases[] = {
