@@ -1,0 +1,56 @@
+#include "StagedFile.h"
+
+#include <cerrno>
+
+StagedFile::StagedFile(const std::string& path, int& error)
+    : file(std::fopen(path.c_str(), "wb")), error(error) {
+    if (file == nullptr)
+        Fail();
+}
+
+StagedFile::~StagedFile() {
+    if (file != nullptr && std::fclose(file) != 0)
+        Fail();
+}
+
+size_t StagedFile::Read(void*, size_t, size_t) {
+    return 0;
+}
+
+size_t StagedFile::Write(const void* buffer, size_t size, size_t count) {
+    const size_t written = file == nullptr ? 0 : std::fwrite(buffer, size, count, file);
+    if (written != count)
+        Fail();
+    return written;
+}
+
+aiReturn StagedFile::Seek(size_t offset, aiOrigin origin) {
+    const int whence = origin == aiOrigin_SET ? SEEK_SET : origin == aiOrigin_CUR ? SEEK_CUR : SEEK_END;
+    if (file == nullptr || std::fseek(file, static_cast<long>(offset), whence) != 0)
+        return aiReturn_FAILURE;
+    return aiReturn_SUCCESS;
+}
+
+size_t StagedFile::Tell() const {
+    return file == nullptr ? 0 : static_cast<size_t>(std::ftell(file));
+}
+
+size_t StagedFile::FileSize() const {
+    if (file == nullptr)
+        return 0;
+    const long here = std::ftell(file);
+    std::fseek(file, 0, SEEK_END);
+    const long end = std::ftell(file);
+    std::fseek(file, here, SEEK_SET);
+    return static_cast<size_t>(end);
+}
+
+void StagedFile::Flush() {
+    if (file != nullptr && std::fflush(file) != 0)
+        Fail();
+}
+
+void StagedFile::Fail() {
+    if (error == 0)
+        error = errno != 0 ? errno : EIO;
+}

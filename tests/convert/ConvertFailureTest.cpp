@@ -1,0 +1,153 @@
+#include <QStringList>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+#include "ConvertSupport.h"
+#include "RowName.h"
+#include "ScratchFolder.h"
+
+namespace {
+
+const std::string examples = VANTIRO_EXAMPLES;
+
+struct FailureCase {
+    const char* name;
+    std::function<QStringList(const ScratchFolder&)> arguments;
+    int status;
+    const char* message;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ConvertFailureTest : public testing::TestWithParam<FailureCase> {};
+
+QString In(const ScratchFolder& model, const char* name) {
+    return QString::fromStdString(model.Path(name));
+}
+
+// Each failure is told with a non-zero status, and nothing is left in the folder:
+// neither the output nor any of its companions or temporary files.
+TEST_P(ConvertFailureTest, TellsAndLeavesNothing) {
+    ScratchFolder model;
+    WriteShapes(model);
+    model.Write("bad.fsd", "2 FSTShape\n");
+    model.Write("points.fsd", "1 FSTShape\n1\n0\n2\n0 0 0\n1 1 1\n0\n");
+    model.MakeFolder("folder.obj");
+    model.MakeFolder("folder.fsd");
+    std::filesystem::copy_file(model.Path("shapes.fsd"), model.Path("tx.fsd"));
+    // A regular file whose reads fail (EIO): there is no memory at address 0.
+    std::filesystem::create_symlink("/proc/self/mem", model.Path("tx.tx"));
+    model.MakeFolder("folder.glb");
+    const std::vector<std::string> before = Entries(model);
+
+    const ConvertRun run = RunConvert(GetParam().arguments(model));
+    EXPECT_EQ(run.status, GetParam().status);
+    EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
+    EXPECT_EQ(Entries(model), before);
+}
+
+const FailureCase failureCases[] = {
+    {"UnknownExtension", [](const ScratchFolder& m) { return QStringList{In(m, "shapes.fsd"), In(m, "out.xyz")}; }, 2,
+     "extension must be one of .obj, .ply, .stl, .gltf, .glb"},
+    {"NoExtension", [](const ScratchFolder& m) { return QStringList{In(m, "shapes.fsd"), In(m, "out")}; }, 2,
+     "extension must be one of"},
+    {"MissingModel", [](const ScratchFolder& m) { return QStringList{In(m, "none.fsd"), In(m, "out.obj")}; }, 1,
+     "cannot read the model"},
+    {"NotAnFstFile", [](const ScratchFolder& m) { return QStringList{In(m, "bad.fsd"), In(m, "out.glb")}; }, 1,
+     "is not FST file!"},
+    {"ModelIsAFolder", [](const ScratchFolder& m) { return QStringList{In(m, "folder.fsd"), In(m, "out.obj")}; }, 1,
+     "cannot read the model"},
+    {"TxReadFails", [](const ScratchFolder& m) { return QStringList{In(m, "tx.fsd"), In(m, "out.obj")}; }, 1,
+     "cannot read the model"},
+    {"NoPlanes", [](const ScratchFolder& m) { return QStringList{In(m, "points.fsd"), In(m, "out.obj")}; }, 1,
+     "no planes to write"},
+    {"MissingFolder", [](const ScratchFolder& m) { return QStringList{In(m, "shapes.fsd"), In(m, "none/out.obj")}; },
+     1, "cannot write"},
+    {"ObjOntoAFolder", [](const ScratchFolder& m) { return QStringList{In(m, "shapes.fsd"), In(m, "folder.obj")}; }, 1,
+     "cannot write"},
+    {"GlbOntoAFolder", [](const ScratchFolder& m) { return QStringList{In(m, "shapes.fsd"), In(m, "folder.glb")}; }, 1,
+     "cannot write"},
+    {"NoArguments", [](const ScratchFolder&) { return QStringList{}; }, 2, "Usage: vantiro-convert"},
+    {"OneArgument", [](const ScratchFolder& m) { return QStringList{In(m, "shapes.fsd")}; }, 2,
+     "Usage: vantiro-convert"},
+    {"UnknownOption", [](const ScratchFolder& m) { return QStringList{"--fast", In(m, "shapes.fsd"), In(m, "o.obj")}; },
+     2, "unknown option --fast"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Failures, ConvertFailureTest, testing::ValuesIn(failureCases),
+                         RowName());
+
+struct WriteFailureCase {
+    const char* name;
+    const char* extension;
+};
+
+void PrintTo(const WriteFailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ConvertWriteFailureTest : public testing::TestWithParam<WriteFailureCase> {};
+
+// Files may grow to 4 KB only, as on a full disk: the write that fails is told, an
+// earlier output stays as it was, and no file written beside it stays.
+TEST_P(ConvertWriteFailureTest, LeavesTheFolderAsItWasWhenTheDiskIsFull) {
+    ScratchFolder folder;
+    const std::string name = std::string("out") + GetParam().extension;
+    folder.Write(name, "an earlier output");
+    const ConvertRun run = RunConvert({QString::fromStdString(examples + "/cube.fsd"),
+                                       QString::fromStdString(folder.Path(name))},
+                                      [] {
+                                          std::signal(SIGXFSZ, SIG_IGN);
+                                          const rlimit limit{4096, 4096};
+                                          setrlimit(RLIMIT_FSIZE, &limit);
+                                      });
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
+    EXPECT_EQ(Entries(folder), std::vector<std::string>{name});
+    EXPECT_EQ(ReadFile(folder.Path(name)), "an earlier output");
+}
+
+const WriteFailureCase writeFailureCases[] = {
+    {"ObjTexture", ".obj"},
+    {"Gltf", ".gltf"},
+    {"Glb", ".glb"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Formats, ConvertWriteFailureTest, testing::ValuesIn(writeFailureCases),
+                         RowName());
+
+struct InformationCase {
+    const char* name;
+    const char* option;
+    const char* text;
+};
+
+void PrintTo(const InformationCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ConvertInformationTest : public testing::TestWithParam<InformationCase> {};
+
+TEST_P(ConvertInformationTest, PrintsOnStandardOutput) {
+    const ConvertRun run = RunConvert({GetParam().option});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find(GetParam().text), std::string::npos) << run.out;
+}
+
+const InformationCase informationCases[] = {
+    {"Help", "--help", "Usage: vantiro-convert MODEL.fsd OUT.EXT"},
+    {"Version", "--version", "vantiro-convert " VANTIRO_VERSION "\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Options, ConvertInformationTest, testing::ValuesIn(informationCases),
+                         RowName());
+
+}  // namespace

@@ -1,0 +1,307 @@
+#include <QImage>
+#include <algorithm>
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "ConvertSupport.h"
+#include "FstShape.h"
+#include "RowName.h"
+#include "ScratchFolder.h"
+
+namespace {
+
+const std::string examples = VANTIRO_EXAMPLES;
+
+enum class Texture { none, beside, embedded };
+
+// The pixel corners of every plane as the .tx file gives them, and the image's size,
+// read here on their own so that the converter's reading is checked against them.
+struct TexturePixels {
+    std::string imageName;
+    std::vector<std::vector<double>> corners;  // x1 y1 x2 y2 x3 y3 per plane
+};
+
+TexturePixels ReadTx(const std::string& path) {
+    std::ifstream file(path);
+    TexturePixels pixels;
+    std::getline(file, pixels.imageName);
+    int count = 0;
+    file >> count;
+    pixels.corners.assign(count, std::vector<double>(6));
+    for (auto& plane : pixels.corners)
+        for (double& value : plane)
+            file >> value;
+    return pixels;
+}
+
+struct Corner {
+    aiVector3D position;
+    aiVector3D uv;
+};
+
+// Every face of every mesh in order, with its corners.
+std::vector<std::vector<Corner>> Faces(const aiScene& scene, bool& withUv) {
+    std::vector<std::vector<Corner>> faces;
+    withUv = scene.mNumMeshes > 0;
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+        const aiMesh& mesh = *scene.mMeshes[m];
+        withUv = withUv && mesh.HasTextureCoords(0);
+        for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+            std::vector<Corner>& face = faces.emplace_back();
+            for (unsigned k = 0; k < mesh.mFaces[f].mNumIndices; ++k) {
+                const unsigned index = mesh.mFaces[f].mIndices[k];
+                face.push_back({mesh.mVertices[index],
+                                mesh.HasTextureCoords(0) ? mesh.mTextureCoords[0][index] : aiVector3D()});
+            }
+        }
+    }
+    return faces;
+}
+
+std::vector<std::size_t> FaceSizes(const aiScene& scene) {
+    bool withUv;
+    std::vector<std::size_t> sizes;
+    for (const auto& face : Faces(scene, withUv))
+        sizes.push_back(face.size());
+    std::sort(sizes.begin(), sizes.end());
+    return sizes;
+}
+
+std::string TextureReference(const aiScene& scene) {
+    aiString path;
+    for (unsigned i = 0; i < scene.mNumMaterials; ++i)
+        if (scene.mMaterials[i]->GetTexture(aiTextureType_DIFFUSE, 0, &path) == aiReturn_SUCCESS)
+            return path.C_Str();
+    return {};
+}
+
+struct ExampleCase {
+    const char* name;
+    const char* model;
+    const char* extension;
+    bool withUv;
+    Texture texture;
+};
+
+void PrintTo(const ExampleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ConvertExampleTest : public testing::TestWithParam<ExampleCase> {
+protected:
+    ScratchFolder folder;
+};
+
+// Each face read back has the corners of its plane, in order, and where the format has
+// texture coordinates those of the .tx file: u = x / width, v = 1 - y / height.
+TEST_P(ConvertExampleTest, ReadsBackAsTheSourceModel) {
+    const ExampleCase& c = GetParam();
+    const std::string model = examples + "/" + c.model;
+    const std::string out = folder.Path(std::string("out") + c.extension);
+    const ConvertRun run = RunConvert({QString::fromStdString(model + ".fsd"), QString::fromStdString(out)});
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    FstShape source;
+    ASSERT_GT(source.LoadFsd(model + ".fsd"), 0);
+    const TexturePixels pixels = ReadTx(model + ".tx");
+    const QImage image(QString::fromStdString(examples + "/" + pixels.imageName));
+    ASSERT_FALSE(image.isNull());
+
+    Assimp::Importer importer;
+    const aiScene* scene = Import(importer, out);
+    ASSERT_NE(scene, nullptr);
+    bool withUv = false;
+    const auto faces = Faces(*scene, withUv);
+    EXPECT_EQ(withUv, c.withUv);
+    ASSERT_EQ(faces.size(), static_cast<std::size_t>(source.planeCount));
+    for (int i = 0; i < source.planeCount; ++i) {
+        const Plane& plane = *source.planes[i];
+        ASSERT_EQ(faces[i].size(), static_cast<std::size_t>(plane.vertexCount)) << "plane " << i;
+        for (int k = 0; k < plane.vertexCount; ++k) {
+            const double* point = source.points + 3 * plane.vertices[k];
+            const aiVector3D& p = faces[i][k].position;
+            EXPECT_NEAR(p.x, point[0], 1e-3) << "plane " << i << " corner " << k;
+            EXPECT_NEAR(p.y, point[1], 1e-3) << "plane " << i << " corner " << k;
+            EXPECT_NEAR(p.z, point[2], 1e-3) << "plane " << i << " corner " << k;
+            if (!c.withUv)
+                continue;
+            const aiVector3D& uv = faces[i][k].uv;
+            EXPECT_NEAR(uv.x, pixels.corners[i][2 * k] / image.width(), 1e-6) << "plane " << i << " corner " << k;
+            EXPECT_NEAR(uv.y, 1.0 - pixels.corners[i][2 * k + 1] / image.height(), 1e-6)
+                << "plane " << i << " corner " << k;
+        }
+    }
+
+    const std::string imageBytes = ReadFile(examples + "/" + pixels.imageName);
+    const std::string reference = TextureReference(*scene);
+    switch (c.texture) {
+    case Texture::none:
+        EXPECT_EQ(reference, "");
+        EXPECT_EQ(scene->mNumTextures, 0u);
+        break;
+    case Texture::beside:
+        ASSERT_NE(reference, "");
+        EXPECT_EQ(reference.find('/'), std::string::npos) << reference;
+        EXPECT_EQ(ReadFile(folder.Path(reference)), imageBytes);
+        break;
+    case Texture::embedded:
+        ASSERT_EQ(scene->mNumTextures, 1u);
+        ASSERT_NE(scene->GetEmbeddedTexture(reference.c_str()), nullptr) << reference;
+        const aiTexture& texture = *scene->GetEmbeddedTexture(reference.c_str());
+        EXPECT_EQ(texture.mHeight, 0u);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(texture.pcData), texture.mWidth), imageBytes);
+        break;
+    }
+}
+
+const ExampleCase exampleCases[] = {
+    {"CubeObj", "cube", ".obj", true, Texture::beside},
+    {"CubePly", "cube", ".ply", true, Texture::none},
+    {"CubeStl", "cube", ".stl", false, Texture::none},
+    {"CubeGltf", "cube", ".gltf", true, Texture::embedded},
+    {"CubeGlb", "cube", ".glb", true, Texture::embedded},
+    {"GlobeObj", "globe", ".obj", true, Texture::beside},
+    {"GlobePly", "globe", ".ply", true, Texture::none},
+    {"GlobeStl", "globe", ".stl", false, Texture::none},
+    {"GlobeGltf", "globe", ".gltf", true, Texture::embedded},
+    {"GlobeGlb", "globe", ".glb", true, Texture::embedded},
+    {"UpperCaseExtension", "cube", ".GLB", true, Texture::embedded},
+};
+
+INSTANTIATE_TEST_SUITE_P(Formats, ConvertExampleTest, testing::ValuesIn(exampleCases),
+                         RowName());
+
+struct PolygonCase {
+    const char* name;
+    const char* extension;
+    std::vector<std::size_t> faceSizes;
+};
+
+void PrintTo(const PolygonCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ConvertPolygonTest : public testing::TestWithParam<PolygonCase> {};
+
+// The square stays one face where the format has polygons and becomes two triangles
+// where it has not; the planes without a surface are left out, and said so.
+TEST_P(ConvertPolygonTest, KeepsPolygonsWhereTheFormatHasThem) {
+    ScratchFolder model;
+    WriteShapes(model);
+    const std::string out = model.Path(std::string("out") + GetParam().extension);
+    const ConvertRun run = RunConvert({QString::fromStdString(model.Path("shapes.fsd")), QString::fromStdString(out)});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("3 planes left out"), std::string::npos) << run.err;
+    Assimp::Importer importer;
+    const aiScene* scene = Import(importer, out);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(FaceSizes(*scene), GetParam().faceSizes);
+}
+
+const PolygonCase polygonCases[] = {
+    {"Obj", ".obj", {3, 4}},
+    {"Ply", ".ply", {3, 4}},
+    {"Stl", ".stl", {3, 3, 3}},
+    {"Gltf", ".gltf", {3, 3, 3}},
+    {"Glb", ".glb", {3, 3, 3}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Formats, ConvertPolygonTest, testing::ValuesIn(polygonCases),
+                         RowName());
+
+// Only the textured triangle has texture coordinates; the square has none of its own.
+TEST(ConvertTexture, LeavesUntexturedPlanesUntextured) {
+    ScratchFolder model;
+    WriteShapes(model);
+    const std::string out = model.Path("out.gltf");
+    ASSERT_EQ(RunConvert({QString::fromStdString(model.Path("shapes.fsd")), QString::fromStdString(out)}).status, 0);
+    Assimp::Importer importer;
+    const aiScene* scene = Import(importer, out);
+    ASSERT_NE(scene, nullptr);
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+        const aiMesh& mesh = *scene->mMeshes[m];
+        aiString texture;
+        const bool textured =
+            scene->mMaterials[mesh.mMaterialIndex]->GetTexture(aiTextureType_DIFFUSE, 0, &texture) == aiReturn_SUCCESS;
+        EXPECT_EQ(mesh.HasTextureCoords(0), textured) << mesh.mName.C_Str();
+        EXPECT_EQ(mesh.mNumFaces, textured ? 1u : 2u) << mesh.mName.C_Str();
+        if (textured) {
+            EXPECT_NEAR(mesh.mTextureCoords[0][0].y, 0.0f, 1e-6);
+            EXPECT_NEAR(mesh.mTextureCoords[0][2].x, 0.5f, 1e-6);
+            EXPECT_NEAR(mesh.mTextureCoords[0][2].y, 1.0f, 1e-6);
+        }
+    }
+}
+
+struct TextureProblemCase {
+    const char* name;
+    std::function<void(const ScratchFolder&)> change;
+    const char* message;
+};
+
+void PrintTo(const TextureProblemCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ConvertTextureProblemTest : public testing::TestWithParam<TextureProblemCase> {};
+
+// A texture that cannot be used is told as the viewer tells it, and the shape is written
+// without texture.
+TEST_P(ConvertTextureProblemTest, WritesTheShapeUntextured) {
+    ScratchFolder model;
+    WriteShapes(model);
+    GetParam().change(model);
+    const std::string out = model.Path("out.obj");
+    const ConvertRun run = RunConvert({QString::fromStdString(model.Path("shapes.fsd")), QString::fromStdString(out)});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
+    Assimp::Importer importer;
+    const aiScene* scene = Import(importer, out);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(TextureReference(*scene), "");
+    bool withUv = true;
+    EXPECT_EQ(Faces(*scene, withUv).size(), 2u);
+    EXPECT_FALSE(withUv);
+    EXPECT_FALSE(std::filesystem::exists(model.Path("out.png")));
+}
+
+const TextureProblemCase textureProblemCases[] = {
+    {"MissingImage", [](const ScratchFolder& m) { std::filesystem::remove(m.Path("shapes.png")); },
+     "Cannot load image"},
+    {"NotAnImage", [](const ScratchFolder& m) { m.Write("shapes.png", "not an image"); }, "Cannot load image"},
+    {"CountMismatch", [](const ScratchFolder& m) { m.Write("shapes.tx", "shapes.png\n4\n0 0 0 0 0 0\n"); },
+     "Texture file does not match fsd file!"},
+    {"NoTxFile", [](const ScratchFolder& m) { std::filesystem::remove(m.Path("shapes.tx")); }, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Problems, ConvertTextureProblemTest, testing::ValuesIn(textureProblemCases),
+                         RowName());
+
+// glTF holds PNG and JPEG only: a BMP texture is embedded as PNG with the same pixels.
+TEST(ConvertTexture, EmbedsOtherImagesAsPng) {
+    ScratchFolder model;
+    WriteShapes(model);
+    model.WriteImage("shapes.bmp", 16, 16, 0xff0ac81e);
+    model.Write("shapes.tx", "shapes.bmp\n5\n0 0 0 0 0 0\n0 16 16 16 8 0\n0 0 0 0 0 0\n0 0 0 0 0 0\n"
+                             "0 0 0 0 0 0\n");
+    const std::string out = model.Path("out.glb");
+    ASSERT_EQ(RunConvert({QString::fromStdString(model.Path("shapes.fsd")), QString::fromStdString(out)}).status, 0);
+    Assimp::Importer importer;
+    const aiScene* scene = Import(importer, out);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->mNumTextures, 1u);
+    const aiTexture& texture = *scene->mTextures[0];
+    const QByteArray bytes(reinterpret_cast<const char*>(texture.pcData), texture.mWidth);
+    EXPECT_TRUE(bytes.startsWith("\x89PNG"));
+    const QImage embedded = QImage::fromData(bytes);
+    ASSERT_EQ(embedded.size(), QSize(16, 16));
+    EXPECT_EQ(embedded.pixel(5, 5), qRgb(10, 200, 30));
+}
+
+}  // namespace
