@@ -2,12 +2,14 @@
 
 #include <QIcon>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Dialog.h"
 #include "FstShape.h"
 #include "GlView.h"
+#include "ModelReadAhead.h"
 
 class GlSurface;
 class QContextMenuEvent;
@@ -26,11 +28,13 @@ public:
     static constexpr std::size_t maxDropPath = 1023;
 
     // arguments: the command line, the program's name first; the first one after it is
-    // the model loaded at start-up.
-    explicit ViewerDlg(std::vector<std::string> arguments = {});
+    // the model loaded at start-up. readAhead: a read of that model's files already under
+    // way, which its load takes.
+    explicit ViewerDlg(std::vector<std::string> arguments = {}, std::unique_ptr<ModelReadAhead> readAhead = nullptr);
 
     // Loads the model path names: its .fsd and .tx files and the texture image, centres
-    // the view on the shape and puts the shape's counts into the caption.
+    // the view on the shape and puts the shape's counts into the caption. The files are
+    // read on another thread while the load shows their progress and decodes the image.
     void LoadModel(std::string path);
     // The path without what follows its last '.', if it has one: the model's files are
     // this with .fsd and .tx.
@@ -72,6 +76,7 @@ private:
     std::string TexturePath(const std::string& imageName, const std::string& baseName) const;
 
     std::vector<std::string> arguments;
+    std::unique_ptr<ModelReadAhead> startRead;  // until the first load takes it
     GlSurface* surface;
     bool loading = false;
     std::deque<std::string> pendingFiles;

@@ -21,16 +21,24 @@ void ViewerDlg::LoadModel(std::string path) {
     const auto loaded = qScopeGuard([this] { loading = false; });
 
     const std::string baseName = BaseName(path);
-    // The texture coordinates are read on another thread while the shape file is read
-    // (at start-up, from the program's start on).
-    shape.ReadTexCoordsAhead(baseName + ".tx");
-    shape.LoadFsd(baseName + ".fsd");
+    // The files are read on another thread (at start-up, from the program's start on)
+    // while this one shows their progress and, once the shape is in, decodes the image.
+    // When that read cannot serve, it is stopped and the files are read here.
+    std::unique_ptr<ModelReadAhead> ahead = std::move(startRead);
+    if (!ahead || ahead->BaseName() != baseName)
+        ahead = ModelReadAhead::Start(baseName);
+    const bool shapeTaken = ahead && ahead->TakeShape(shape);
+    if (!shapeTaken) {
+        ahead.reset();
+        shape.LoadFsd(baseName + ".fsd");
+    }
 
     std::string imageName;
     if (shape.ReadTexCoords(baseName + ".tx", -1, -1, imageName) == 1) {
         std::pair<int, int> size(0, 0);
         view.LoadTexture(view.textureName, size, TexturePath(imageName, baseName));
-        shape.ReadTexCoords(baseName + ".tx", size.first, size.second, imageName);
+        PlaneTexCoords* numbers = shapeTaken ? ahead->TakeTexCoordNumbers(shape.GetPlaneCount()) : nullptr;
+        shape.ReadTexCoords(baseName + ".tx", size.first, size.second, imageName, numbers);
         view.SetTextureScale(shape.GetTextureExtent());
     }
 

@@ -2,10 +2,8 @@
 
 #include <cstdio>
 
-#include "FsdPrefetch.h"
 #include "ProgDlg.h"
 #include "ShapeAllocator.h"
-#include "TexCoordPrefetch.h"
 
 FstShape::FstShape() = default;
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "FsdPrefetch.h"
 #include "FstShape.h"
+#include "ModelReadAhead.h"
 #include "ScratchDir.h"
 #include "WindowWatcher.h"
 
@@ -22,7 +22,7 @@ protected:
 };
 
 // The child closes the box itself and writes its text to stderr. Files read ahead on
-// other threads first: those reads give up without a word, and the readers say it.
+// another thread first: that read gives up without a word, and the readers say it.
 TEST_P(LowMemoryDeathTest, TellsTheUserAndEndsWithStatus255) {
     const auto& [row, readAhead] = GetParam();
     EXPECT_EXIT(
@@ -32,15 +32,13 @@ TEST_P(LowMemoryDeathTest, TellsTheUserAndEndsWithStatus255) {
             FstShape shape;
             const std::string fsd = dir.Write("model.fsd", row.fsd);
             const std::string tx = dir.Write("model.tx", row.tx);
-            if (readAhead) {
-                shape.LoadFsdAhead(FsdPrefetch::Start(fsd));
-                shape.ReadTexCoordsAhead(tx);
-            }
-            shape.LoadFsd(fsd);
+            ModelReadAhead ahead(dir.Path("model"));
+            if (!readAhead || !ahead.TakeShape(shape))
+                shape.LoadFsd(fsd);
             if (!row.tx.empty()) {
                 std::string name;
                 shape.planeCount = 2000000000;  // a count no .tx array can match in memory
-                shape.ReadTexCoords(tx, 1, 1, name);
+                shape.ReadTexCoords(tx, 1, 1, name, readAhead ? ahead.TakeTexCoordNumbers(shape.planeCount) : nullptr);
             }
             std::fprintf(stderr, "still running\n");
             std::exit(0);
