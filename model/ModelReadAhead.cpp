@@ -27,6 +27,10 @@ void ModelReadAhead::Progress::SetWindowText(const std::string& text) {
     std::lock_guard lock(owner->mutex);
     caption = text;
     ++changes;
+    if (owner->planesSoFar != owner->shape.planeCount) {
+        owner->planesSoFar = owner->shape.planeCount;
+        owner->changed.notify_all();
+    }
 }
 
 void ModelReadAhead::Progress::PumpMessages() {
@@ -46,11 +50,17 @@ ModelReadAhead::ModelReadAhead(std::string baseName)
     : baseName(std::move(baseName)),
       fsdState(FileState::Of(this->baseName + ".fsd")),
       txState(FileState::Of(this->baseName + ".tx")),
-      thread(&ModelReadAhead::Run, this) {}
+      shapeThread(&ModelReadAhead::ReadShape, this),
+      numbersThread(&ModelReadAhead::ReadTexCoordNumbers, this) {}
 
 ModelReadAhead::~ModelReadAhead() {
-    stopping = true;
-    thread.join();
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+        changed.notify_all();
+    }
+    shapeThread.join();
+    numbersThread.join();
     ShapeAllocator::Release(numbers);
 }
 
@@ -102,25 +112,20 @@ void ModelReadAhead::Follow(ProgDlg& window) {
     }
 }
 
-void ModelReadAhead::Run() {
+void ModelReadAhead::ReadShape() {
     ShapeAllocator::RefuseQuietly();
     progress.owner = this;
-    const bool read = ReadShape();
-    {
-        std::lock_guard lock(mutex);
-        shapeRead = read;
-        shapeDone = true;
-        changed.notify_all();
-    }
-    if (read && objectsRead > 0)
-        ReadTexCoordNumbers();
+    const bool read = ReadObjects();
     std::lock_guard lock(mutex);
-    numbersDone = true;
+    shapeRead = read;
+    shapeDone = true;
+    // Without an object read the load keeps the planes it has: no count is known then.
+    planesSoFar = read && objectsRead > 0 ? shape.planeCount : -1;
     changed.notify_all();
 }
 
 // The same reads as LoadFsd's; what was read goes at once when the read cannot complete.
-bool ModelReadAhead::ReadShape() {
+bool ModelReadAhead::ReadObjects() {
     const std::string path = baseName + ".fsd";
     try {
         FstTokenReader reader;
@@ -136,34 +141,50 @@ bool ModelReadAhead::ReadShape() {
 }
 
 // The same lines as the full pass of ReadTexCoords reads: the image name, the count, then
-// the plane lines, when the count is that of the shape read.
+// the plane lines, once the shape read has that many planes.
 void ModelReadAhead::ReadTexCoordNumbers() {
-    const std::string path = baseName + ".tx";
     try {
-        LineFile file;
-        if (!txState.regular || !file.Open(path))
-            return;
-        file.ReadLine();
-        const std::string countLine = file.ReadLine();
-        const int count = NumberParser::ParseInt(countLine.data(), countLine.data() + countLine.size());
-        if (count != shape.planeCount)
-            return;
-        std::unique_ptr<PlaneTexCoords[], void (*)(void*)> block(
-            static_cast<PlaneTexCoords*>(ShapeAllocator::TryAllocate(count, sizeof(PlaneTexCoords))),
-            ShapeAllocator::Release);
-        if (block == nullptr)
-            return;
-        std::string storage;
-        for (int i = 0; i < count; ++i) {
-            if (stopping)
-                return;
-            block[i] = FstShape::ReadTexCoordLine(file.ReadLine(storage));
-        }
-        std::lock_guard lock(mutex);
-        numbers = block.release();
-        numberCount = count;
+        ReadNumbers();
     } catch (...) {
     }
+    std::lock_guard lock(mutex);
+    numbersDone = true;
+    changed.notify_all();
+}
+
+void ModelReadAhead::ReadNumbers() {
+    const std::string path = baseName + ".tx";
+    LineFile file;
+    if (!txState.regular || !file.Open(path))
+        return;
+    file.ReadLine();
+    const std::string countLine = file.ReadLine();
+    const int count = NumberParser::ParseInt(countLine.data(), countLine.data() + countLine.size());
+    if (!WaitForPlanes(count))
+        return;
+    std::unique_ptr<PlaneTexCoords[], void (*)(void*)> block(
+        static_cast<PlaneTexCoords*>(ShapeAllocator::TryAllocate(count, sizeof(PlaneTexCoords))),
+        ShapeAllocator::Release);
+    if (block == nullptr)
+        return;
+    std::string storage;
+    for (int i = 0; i < count; ++i) {
+        if (stopping)
+            return;
+        block[i] = FstShape::ReadTexCoordLine(file.ReadLine(storage));
+    }
+    std::lock_guard lock(mutex);
+    numbers = block.release();
+    numberCount = count;
+}
+
+// Whether the shape read comes to count planes: nothing is set aside for the lines of a
+// count that the shape does not have. False once the read is stopped or the shape done
+// with another count.
+bool ModelReadAhead::WaitForPlanes(int count) {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return stopping || shapeDone || planesSoFar == count; });
+    return !stopping && count >= 0 && planesSoFar == count;
 }
 
 ModelReadAhead::FileState ModelReadAhead::FileState::Of(const std::string& path) {

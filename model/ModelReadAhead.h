@@ -13,16 +13,18 @@
 
 class ProgDlg;
 
-// A model's .fsd and .tx files read on a thread of its own: the shape into a shape of its
-// own, then, when the .tx file's count matches that shape's planes, the numbers of its
-// plane lines. The load that owns it waits for the shape with the read's latest progress
-// on a window, and takes what was read when the files are still the same, unchanged ones.
+// A model's .fsd and .tx files read on two threads of their own: the shape into a shape
+// of its own and, once that shape has as many planes as the .tx file's count, the numbers
+// of its plane lines. The load that owns it waits for the shape with the read's latest
+// progress on a window, and takes what was read when the files are still the same,
+// unchanged ones.
 // Whatever goes wrong (a file that cannot be read or is no FST file, a count that does not
 // match, a block that cannot be had) ends the read without a word: the load then reads the
 // files itself and says what it has to say.
 class ModelReadAhead {
 public:
-    // The progress calls of the shape reader, kept as their latest state only.
+    // The progress calls of the shape reader, kept as their latest state only. Each stage
+    // caption also tells the .tx read how many planes the shape has by then.
     class Progress {
     public:
         void SetPos(int position);
@@ -74,9 +76,11 @@ private:
         bool operator==(const FileState& other) const;
     };
 
-    void Run();
-    bool ReadShape();
+    void ReadShape();
+    bool ReadObjects();
     void ReadTexCoordNumbers();
+    void ReadNumbers();
+    bool WaitForPlanes(int count);
     void Follow(ProgDlg& window);
 
     const std::string baseName;
@@ -93,6 +97,9 @@ private:
     // Under the mutex.
     Progress progress;
     bool shapeDone = false;
+    int planesSoFar = -1;  // of the shape read, at its latest stage; -1 when it failed
     bool numbersDone = false;
-    std::thread thread;  // last: starts once the fields above are set up
+    // Last: they start once the fields above are set up.
+    std::thread shapeThread;
+    std::thread numbersThread;
 };
