@@ -8,8 +8,9 @@
 // goes), the texture coordinates (until their window goes), showing the window (until
 // the view's surface is exposed) and the first frame (until that repaint is done).
 // Page faults are those of the whole process. Prints the median time of every step over
-// the runs, and of the page faults in it. Needs an X display (xvfb-run).
-//   vantiro-bench-startup-phases [runs]
+// the runs, and of the page faults in it. grid: points along each side of the model (708
+// unless given). Needs an X display (xvfb-run).
+//   vantiro-bench-startup-phases [runs] [grid]
 #include <QApplication>
 #include <QProgressBar>
 #include <QWindow>
@@ -235,14 +236,15 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--child")
         return RunChild(std::atoll(argv[2]), argv[3]);
     const int runs = argc > 1 ? std::atoi(argv[1]) : 7;
-    if (runs < 1 || std::getenv("DISPLAY") == nullptr) {
-        std::fprintf(stderr, "usage: vantiro-bench-startup-phases [runs], on an X display (xvfb-run)\n");
+    const int grid = argc > 2 ? std::atoi(argv[2]) : StartupModel::gridSize;
+    if (runs < 1 || grid < 2 || std::getenv("DISPLAY") == nullptr) {
+        std::fprintf(stderr, "usage: vantiro-bench-startup-phases [runs] [grid], on an X display (xvfb-run)\n");
         return 2;
     }
     std::string folder = (std::filesystem::temp_directory_path() / "vantiro-phases-XXXXXX").string();
     if (mkdtemp(folder.data()) == nullptr)
         return 1;
-    const StartupModel model(folder);
+    const StartupModel model(folder, grid);
     int result = 1;
     // The texture is looked for in the current folder first.
     if (model.Write() && chdir(folder.c_str()) == 0)

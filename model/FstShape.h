@@ -29,7 +29,7 @@ public:
     // cannot be opened or is not an FST file.
     int LoadFsd(const std::string& path);
     // The objects of a .fsd file after its first line, with the progress calls made on a
-    // ProgDlg or on anything else that takes the same calls; how many were read.
+    // ProgDlg or kept by a ModelReadAhead::Progress; how many were read.
     template <class Progress>
     int ReadObjects(FstTokenReader& reader, Progress& progress);
     // The points and planes of source in place of these; source is left without any.

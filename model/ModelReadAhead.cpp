@@ -3,6 +3,7 @@
 #include <chrono>
 #include <sys/stat.h>
 #include <utility>
+#include <vector>
 
 #include "FstTokenReader.h"
 #include "LineFile.h"
@@ -108,7 +109,7 @@ void ModelReadAhead::Follow(ProgDlg& window) {
         lock.lock();
         if (done)
             return;
-        changed.wait_for(lock, std::chrono::milliseconds(10), [this] { return shapeDone; });
+        changed.wait_for(lock, std::chrono::milliseconds(10), [this] { return shapeDone.load(); });
     }
 }
 
@@ -160,6 +161,10 @@ void ModelReadAhead::ReadNumbers() {
     file.ReadLine();
     const std::string countLine = file.ReadLine();
     const int count = NumberParser::ParseInt(countLine.data(), countLine.data() + countLine.size());
+    if (count < 0)
+        return;
+    std::string storage;
+    const std::vector<std::vector<PlaneTexCoords>> early = ReadEarlyLines(file, count, storage);
     if (!WaitForPlanes(count))
         return;
     std::unique_ptr<PlaneTexCoords[], void (*)(void*)> block(
@@ -167,8 +172,11 @@ void ModelReadAhead::ReadNumbers() {
         ShapeAllocator::Release);
     if (block == nullptr)
         return;
-    std::string storage;
-    for (int i = 0; i < count; ++i) {
+    int i = 0;
+    for (const std::vector<PlaneTexCoords>& lines : early)
+        for (const PlaneTexCoords& numbers : lines)
+            block[i++] = numbers;
+    for (; i < count; ++i) {
         if (stopping)
             return;
         block[i] = FstShape::ReadTexCoordLine(file.ReadLine(storage));
@@ -178,13 +186,31 @@ void ModelReadAhead::ReadNumbers() {
     numberCount = count;
 }
 
+// The plane lines read while the shape read has not yet come to count planes, in blocks
+// of their own: they hold no more lines than the file has, never the count it claims,
+// since the reading pauses at the first empty line, as there is one at the file's end.
+std::vector<std::vector<PlaneTexCoords>> ModelReadAhead::ReadEarlyLines(LineFile& file, int count,
+                                                                        std::string& storage) {
+    constexpr std::size_t blockLines = 65536;
+    std::vector<std::vector<PlaneTexCoords>> early;
+    for (int i = 0; i < count && !stopping && !shapeDone && planesSoFar != count; ++i) {
+        if (early.empty() || early.back().size() == blockLines)
+            early.emplace_back().reserve(blockLines);
+        const std::string_view line = file.ReadLine(storage);
+        early.back().push_back(FstShape::ReadTexCoordLine(line));
+        if (line.empty())
+            break;
+    }
+    return early;
+}
+
 // Whether the shape read comes to count planes: nothing is set aside for the lines of a
 // count that the shape does not have. False once the read is stopped or the shape done
 // with another count.
 bool ModelReadAhead::WaitForPlanes(int count) {
     std::unique_lock lock(mutex);
     changed.wait(lock, [&] { return stopping || shapeDone || planesSoFar == count; });
-    return !stopping && count >= 0 && planesSoFar == count;
+    return !stopping && planesSoFar == count;
 }
 
 ModelReadAhead::FileState ModelReadAhead::FileState::Of(const std::string& path) {

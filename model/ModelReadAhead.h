@@ -8,14 +8,16 @@
 #include <string>
 #include <sys/types.h>
 #include <thread>
+#include <vector>
 
 #include "FstShape.h"
 
+class LineFile;
 class ProgDlg;
 
 // A model's .fsd and .tx files read on two threads of their own: the shape into a shape
-// of its own and, once that shape has as many planes as the .tx file's count, the numbers
-// of its plane lines. The load that owns it waits for the shape with the read's latest
+// of its own and the numbers of the .tx plane lines, kept in one array once that shape
+// has as many planes as the .tx file's count. The load that owns it waits for the shape with the read's latest
 // progress on a window, and takes what was read when the files are still the same,
 // unchanged ones.
 // Whatever goes wrong (a file that cannot be read or is no FST file, a count that does not
@@ -80,6 +82,7 @@ private:
     bool ReadObjects();
     void ReadTexCoordNumbers();
     void ReadNumbers();
+    std::vector<std::vector<PlaneTexCoords>> ReadEarlyLines(LineFile& file, int count, std::string& storage);
     bool WaitForPlanes(int count);
     void Follow(ProgDlg& window);
 
@@ -94,10 +97,10 @@ private:
     std::atomic<bool> stopping = false;
     std::mutex mutex;
     std::condition_variable changed;
-    // Under the mutex.
+    // Changed under the mutex.
     Progress progress;
-    bool shapeDone = false;
-    int planesSoFar = -1;  // of the shape read, at its latest stage; -1 when it failed
+    std::atomic<bool> shapeDone = false;
+    std::atomic<int> planesSoFar = -1;  // of the shape read, at its latest stage; -1 when it failed
     bool numbersDone = false;
     // Last: they start once the fields above are set up.
     std::thread shapeThread;

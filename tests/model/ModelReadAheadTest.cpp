@@ -65,6 +65,29 @@ TEST_F(ModelReadAheadTest, TakesTheShapeThenTheNumbers) {
     EXPECT_TRUE(watcher.messages.empty());
 }
 
+// The .tx lines are read while the shape is read, before its plane count is known, and
+// put into one array once it is: every record in its place, across the blocks they are
+// read into first.
+TEST_F(ModelReadAheadTest, NumbersReadBesideTheShapeKeepTheirOrder) {
+    constexpr int planes = 150000;
+    std::string shapeText = "1 FSTShape\n1\n0\n300000\n";
+    for (int k = 0; k < 300000; ++k)
+        shapeText += "0.5 0.5 0.5\n";
+    shapeText += std::to_string(planes) + "\n";
+    std::string txText = "image.png\n" + std::to_string(planes) + "\n";
+    for (int i = 0; i < planes; ++i) {
+        shapeText += "0 0\n";
+        txText += std::to_string(i) + " 1 2 3 4 " + std::to_string(-i) + "\n";
+    }
+    ModelReadAhead ahead(Model(shapeText, txText));
+    ASSERT_TRUE(ahead.TakeShape(shape));
+    PlaneTexCoords* numbers = ahead.TakeTexCoordNumbers(planes);
+    ASSERT_NE(numbers, nullptr);
+    for (int i = 0; i < planes; ++i)
+        ASSERT_EQ(Record(numbers[i]), (std::array<double, 6>{double(i), 1, 2, 3, 4, -double(i)})) << "line " << i;
+    ShapeAllocator::Release(numbers);
+}
+
 struct FileChangeTest : ReadAheadFixture, testing::TestWithParam<FileChange> {};
 
 INSTANTIATE_TEST_SUITE_P(Rows, FileChangeTest, testing::ValuesIn(FileChange::rows),

@@ -149,6 +149,14 @@ TEST_P(BothWaysTest, MissingPlaneLinesReadAsEmpty) {
     EXPECT_EQ(Record(shape.texCoords[2]), (std::array<double, 6>{}));
 }
 
+// Read ahead, the reading pauses at an empty line until the shape's count is known.
+TEST_P(BothWaysTest, EmptyPlaneLineBeforeOthers) {
+    ASSERT_EQ(Read("image.png\n3\n\n2 4 6 8 10 12\n4 4 4 4 4 4\n", 2, 4, 3), 1);
+    EXPECT_EQ(Record(shape.texCoords[0]), (std::array<double, 6>{}));
+    EXPECT_EQ(Record(shape.texCoords[1]), (std::array<double, 6>{1, -1, 3, -2, 5, -3}));
+    EXPECT_EQ(Record(shape.texCoords[2]), (std::array<double, 6>{2, -1, 2, -1, 2, -1}));
+}
+
 TEST_F(ReadTexCoordsTest, ZeroImageSizeGivesInfinitiesAndNan) {
     ASSERT_EQ(Read(Tx("1", {"1 0 2 2 0 0"}), 0, 0, 1), 1);
     const PlaneTexCoords& c = shape.texCoords[0];
