@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "CommandLine.h"
-#include "FsdPrefetch.h"
-#include "TexCoordPrefetch.h"
+#include "ModelReadAhead.h"
 #include "ViewerDlg.h"
 
 // Each load allocates and frees the same large blocks (image pixels, texture storage,
@@ -23,11 +22,8 @@ ViewerApp::ViewerApp(int argc, char** argv) {
     mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
     // The first argument is the model's path unless it is one of Qt's options, which the
     // QApplication takes out later; a read ahead of another file then goes unused.
-    if (argc >= 2) {
-        const std::string baseName = ViewerDlg::BaseName(argv[1]);
-        shapeRead = FsdPrefetch::Start(baseName + ".fsd");
-        texCoordsRead = TexCoordPrefetch::Start(baseName + ".tx");
-    }
+    if (argc >= 2)
+        readAhead = ModelReadAhead::Start(ViewerDlg::BaseName(argv[1]));
 }
 
 ViewerApp::~ViewerApp() = default;
@@ -36,15 +32,9 @@ int ViewerApp::Run(int argc, char** argv) {
     // Without a model the window says how to start the program; so does standard error.
     if (argc < 2)
         std::fputs(CommandLine::Usage().c_str(), stderr);
-    ViewerDlg window(std::vector<std::string>(argv, argv + argc));
-    HandOver(window);
+    ViewerDlg window(std::vector<std::string>(argv, argv + argc), std::move(readAhead));
     Dialog::SetMainWindow(&window);
     window.RunModal();
     Dialog::SetMainWindow(nullptr);
     return 0;
-}
-
-void ViewerApp::HandOver(ViewerDlg& window) {
-    window.shape.LoadFsdAhead(std::move(shapeRead));
-    window.shape.ReadTexCoordsAhead(std::move(texCoordsRead));
 }

@@ -48,8 +48,11 @@ unsigned KeyState(const QMouseEvent& event) {
 
 }  // namespace
 
-ViewerDlg::ViewerDlg(std::vector<std::string> arguments)
-    : Dialog(viewerTemplate), arguments(std::move(arguments)), surface(new GlSurface) {
+ViewerDlg::ViewerDlg(std::vector<std::string> arguments, std::unique_ptr<ModelReadAhead> readAhead)
+    : Dialog(viewerTemplate),
+      arguments(std::move(arguments)),
+      startRead(std::move(readAhead)),
+      surface(new GlSurface) {
     icon = Resources::LoadIcon(appIcon);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

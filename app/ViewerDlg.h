@@ -2,12 +2,14 @@
 
 #include <QIcon>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Dialog.h"
 #include "FstShape.h"
 #include "GlView.h"
+#include "ModelReadAhead.h"
 
 class GlSurface;
 class QContextMenuEvent;
@@ -29,18 +31,22 @@ public:
     static constexpr double wheelZoom = 1.25;
 
     // arguments: the command line, the program's name first; the first one after it is
-    // the model loaded at start-up.
-    explicit ViewerDlg(std::vector<std::string> arguments = {});
+    // the model loaded at start-up. readAhead: a read of that model's files already under
+    // way, which its load takes.
+    explicit ViewerDlg(std::vector<std::string> arguments = {},
+                       std::unique_ptr<ModelReadAhead> readAhead = nullptr);
 
     // Loads the model path names: its .fsd and .tx files and the texture image, centres
-    // the view on the shape and puts the shape's counts into the caption.
+    // the view on the shape and puts the shape's counts into the caption. The files are
+    // read on another thread while the load shows their progress and decodes the image.
     void LoadModel(std::string path);
     // The steps of LoadModel before the caption, on any shape and view. False when the
     // shape file cannot be opened: the user has been told, and the shape and the view are
     // as they were. textured is set when the shape got texture coordinates that match it
-    // and an image to go with them.
+    // and an image to go with them. The files are read ahead on other threads: by ahead
+    // when it reads this model, else by a read ahead of the load's own.
     static bool LoadModelFiles(FstShape& shape, GlView& view, const std::string& path,
-                               bool& textured);
+                               bool& textured, std::unique_ptr<ModelReadAhead> ahead = nullptr);
     // The path without what follows its last '.', if it has one: the model's files are
     // this with .fsd and .tx.
     static std::string BaseName(const std::string& path);
@@ -87,6 +93,7 @@ private:
     static std::string TexturePath(const std::string& imageName, const std::string& baseName);
 
     std::vector<std::string> arguments;
+    std::unique_ptr<ModelReadAhead> startRead;  // until the first load takes it
     GlSurface* surface;
     bool loading = false;
     std::deque<std::string> pendingFiles;

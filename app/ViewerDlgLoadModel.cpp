@@ -27,7 +27,7 @@ void ViewerDlg::LoadModel(std::string path) try {
     const auto loaded = qScopeGuard([this] { loading = false; });
 
     bool textured = false;
-    if (!LoadModelFiles(shape, view, path, textured))
+    if (!LoadModelFiles(shape, view, path, textured, std::move(startRead)))
         return;
 
     const std::size_t slash = path.find_last_of("/\\");
@@ -38,7 +38,7 @@ void ViewerDlg::LoadModel(std::string path) try {
 }
 
 bool ViewerDlg::LoadModelFiles(FstShape& shape, GlView& view, const std::string& path,
-                               bool& textured) {
+                               bool& textured, std::unique_ptr<ModelReadAhead> ahead) {
     textured = false;
     const std::string baseName = BaseName(path);
     const std::string fsdPath = ModelPaths::ModelFile(path, baseName, "fsd");
@@ -51,16 +51,23 @@ bool ViewerDlg::LoadModelFiles(FstShape& shape, GlView& view, const std::string&
         return false;
     }
     probe.Close();
-    // The texture coordinates are read on another thread while the shape file is read
-    // (at start-up, from the program's start on).
-    shape.ReadTexCoordsAhead(txPath);
-    shape.LoadFsd(fsdPath);
+    // The files are read on another thread (at start-up, from the program's start on)
+    // while this one shows their progress and, once the shape is in, decodes the image.
+    // When that read cannot serve, it is stopped and the files are read here.
+    if (!ahead || ahead->BaseName() != baseName)
+        ahead = ModelReadAhead::Start(baseName);
+    const bool shapeTaken = ahead && ahead->TakeShape(shape);
+    if (!shapeTaken) {
+        ahead.reset();
+        shape.LoadFsd(fsdPath);
+    }
 
     std::string imageName;
     if (shape.ReadTexCoords(txPath, -1, -1, imageName) == 1) {
         std::pair<int, int> size(0, 0);
         view.LoadTexture(view.textureName, size, TexturePath(imageName, baseName));
-        textured = shape.ReadTexCoords(txPath, size.first, size.second, imageName) == 1 &&
+        PlaneTexCoords* numbers = shapeTaken ? ahead->TakeTexCoordNumbers(shape.GetPlaneCount()) : nullptr;
+        textured = shape.ReadTexCoords(txPath, size.first, size.second, imageName, numbers) == 1 &&
                    size.first > 0 && size.second > 0;
         view.SetTextureScale(shape.GetTextureExtent());
     }

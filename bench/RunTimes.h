@@ -2,10 +2,10 @@
 
 #include <vector>
 
-// Times of repeated runs of a program, in seconds.
+// Figures of repeated runs of a program: times in seconds, or another measure.
 class RunTimes {
 public:
     static double Median(std::vector<double> values);
-    // One line: the name, every run and the median.
-    static void Print(const char* name, const std::vector<double>& runs);
+    // One line: the name, every run and the median, in the unit given.
+    static void Print(const char* name, const std::vector<double>& runs, const char* unit = "s");
 };

@@ -3,9 +3,11 @@
 // frame of Vantiro's window size to a file; Vantiro opens the .fsd, and its run ends when
 // its first frame with the model is on screen, seen from outside through X: the window
 // whose name starts with "Object " shows the texture at its centre instead of the grey
-// background. The runs of the two take turns. Prints the medians and their ratio.
-// Needs an X display without a window manager:
-//   xvfb-run -a -s "-screen 0 1280x1024x24" vantiro-bench-startup [runs]
+// background. The runs of the two take turns. Prints the medians and their ratio, and
+// those of the peak memory (resident set) of each: Vantiro's when its first frame is
+// seen, f3d's over its run. grid: points along each side of the model (708 unless given;
+// 1415 for about four million triangles). Needs an X display without a window manager:
+//   xvfb-run -a -s "-screen 0 1280x1024x24" vantiro-bench-startup [runs] [grid]
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -15,8 +17,10 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -56,10 +60,22 @@ pid_t Spawn(const std::vector<std::string>& arguments) {
     return pid;
 }
 
-// True when the process ended with status 0.
-bool WaitForExit(pid_t pid) {
+// True when the process ended with status 0; its peak resident set in MB.
+bool WaitForExit(pid_t pid, double& peakMegabytes) {
     int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    rusage usage{};
+    const bool ended = wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    peakMegabytes = usage.ru_maxrss / 1024.0;
+    return ended;
+}
+
+// The peak resident set of a running process so far, in MB; 0 when it cannot be read.
+double PeakMegabytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atof(line.c_str() + 6) / 1024.0;
+    return 0.0;
 }
 
 // Waits a while for the process to end, then kills it.
@@ -149,21 +165,27 @@ struct Size {
     int height = 0;
 };
 
-// Seconds from the start of Vantiro to its first frame with the model on screen, with
-// the size of its window; a negative time when that never came.
-double RunVantiro(Display* display, const std::string& fsdPath, Size& size) {
+// What one run of a program took.
+struct Run {
+    double seconds = -1.0;  // negative when it failed
+    double peakMegabytes = 0.0;
+};
+
+// From the start of Vantiro to its first frame with the model on screen, with the size
+// of its window.
+Run RunVantiro(Display* display, const std::string& fsdPath, Size& size) {
     const Clock::time_point start = Clock::now();
     const pid_t pid = Spawn({VANTIRO_PROGRAM, fsdPath});
     if (pid < 0)
-        return -1.0;
+        return {};
     Window window = None;
-    double seconds = -1.0;
+    Run run;
     int status = 0;
     while (Clock::now() - start < giveUp && waitpid(pid, &status, WNOHANG) == 0) {
         if (window == None)
             window = FindWindow(display, "Object ");
         if (window != None && ShowsModel(display, window)) {
-            seconds = SecondsSince(start);
+            run = {SecondsSince(start), PeakMegabytes(pid)};
             break;
         }
         std::this_thread::sleep_for(pollInterval);
@@ -176,19 +198,19 @@ double RunVantiro(Display* display, const std::string& fsdPath, Size& size) {
     else
         kill(pid, SIGTERM);
     EndProcess(pid);
-    return seconds;
+    return run;
 }
 
-// Seconds from the start of f3d until it has written its frame and ended; negative when
-// it failed.
-double RunF3d(const std::string& objPath, const std::string& outputPath, Size size) {
+// From the start of f3d until it has written its frame and ended.
+Run RunF3d(const std::string& objPath, const std::string& outputPath, Size size) {
     const Clock::time_point start = Clock::now();
     const std::string resolution = std::to_string(size.width) + "," + std::to_string(size.height);
     const pid_t pid = Spawn({"f3d", "--output", outputPath, "--resolution", resolution, objPath});
-    if (pid < 0 || !WaitForExit(pid))
-        return -1.0;
-    const double seconds = SecondsSince(start);
-    return std::filesystem::exists(outputPath) ? seconds : -1.0;
+    Run run;
+    if (pid < 0 || !WaitForExit(pid, run.peakMegabytes) || !std::filesystem::exists(outputPath))
+        return {};
+    run.seconds = SecondsSince(start);
+    return run;
 }
 
 int Measure(Display* display, const StartupModel& model, int runs) {
@@ -196,29 +218,37 @@ int Measure(Display* display, const StartupModel& model, int runs) {
     Size size;
     // One run of each first: the window's size for f3d, and the files and libraries in
     // the page cache for both.
-    if (RunVantiro(display, model.FsdPath(), size) < 0 || size.width <= 0) {
+    if (RunVantiro(display, model.FsdPath(), size).seconds < 0 || size.width <= 0) {
         std::fprintf(stderr, "Vantiro did not show the model\n");
         return 1;
     }
-    if (RunF3d(model.ObjPath(), outputPath, size) < 0) {
+    if (RunF3d(model.ObjPath(), outputPath, size).seconds < 0) {
         std::fprintf(stderr, "f3d did not write its frame: is it installed?\n");
         return 1;
     }
     std::printf("window %d x %d, %d runs each, taking turns\n", size.width, size.height, runs);
-    std::vector<double> f3d, vantiro;
-    for (int run = 0; run < runs; ++run) {
+    std::vector<double> f3d, vantiro, f3dPeak, vantiroPeak;
+    for (int turn = 0; turn < runs; ++turn) {
         Size ignored;
-        f3d.push_back(RunF3d(model.ObjPath(), outputPath, size));
-        vantiro.push_back(RunVantiro(display, model.FsdPath(), ignored));
-        if (f3d.back() < 0 || vantiro.back() < 0) {
-            std::fprintf(stderr, "run %d failed\n", run + 1);
+        const Run f3dRun = RunF3d(model.ObjPath(), outputPath, size);
+        const Run vantiroRun = RunVantiro(display, model.FsdPath(), ignored);
+        if (f3dRun.seconds < 0 || vantiroRun.seconds < 0) {
+            std::fprintf(stderr, "run %d failed\n", turn + 1);
             return 1;
         }
+        f3d.push_back(f3dRun.seconds);
+        vantiro.push_back(vantiroRun.seconds);
+        f3dPeak.push_back(f3dRun.peakMegabytes);
+        vantiroPeak.push_back(vantiroRun.peakMegabytes);
     }
     RunTimes::Print("f3d", f3d);
     RunTimes::Print("Vantiro", vantiro);
     std::printf("Vantiro / f3d (medians): %.3f\n",
                 RunTimes::Median(vantiro) / RunTimes::Median(f3d));
+    RunTimes::Print("f3d", f3dPeak, "MB peak");
+    RunTimes::Print("Vantiro", vantiroPeak, "MB peak at the first frame");
+    std::printf("Vantiro / f3d peak memory (medians): %.3f\n",
+                RunTimes::Median(vantiroPeak) / RunTimes::Median(f3dPeak));
     return 0;
 }
 
@@ -226,16 +256,17 @@ int Measure(Display* display, const StartupModel& model, int runs) {
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::atoi(argv[1]) : 7;
+    const int grid = argc > 2 ? std::atoi(argv[2]) : StartupModel::gridSize;
     Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr || runs < 1) {
-        std::fprintf(stderr, "usage: vantiro-bench-startup [runs], on an X display (xvfb-run)\n");
+    if (display == nullptr || runs < 1 || grid < 2) {
+        std::fprintf(stderr, "usage: vantiro-bench-startup [runs] [grid], on an X display (xvfb-run)\n");
         return 2;
     }
     XSetErrorHandler(IgnoreError);
     std::string folder = (std::filesystem::temp_directory_path() / "vantiro-startup-XXXXXX").string();
     if (mkdtemp(folder.data()) == nullptr)
         return 1;
-    const StartupModel model(folder);
+    const StartupModel model(folder, grid);
     int result = 1;
     if (model.Write()) {
         std::printf("model: %s, %.1f MB .fsd, %.1f MB .tx, %.1f MB .obj\n", model.FsdPath().c_str(),

@@ -10,10 +10,10 @@ namespace {
 const char* const imageName = "grid.png";
 }
 
-StartupModel::StartupModel(std::string folder) : folder(std::move(folder)) {}
+StartupModel::StartupModel(std::string folder, int grid) : folder(std::move(folder)), grid(grid) {}
 
 bool StartupModel::Write() const {
-    const ModelGenerator model(gridSize);
+    const ModelGenerator model(grid);
     const std::string base = folder + "/grid";
     return model.Write(base, imageName) && ObjWriter(model).Write(base, imageName) &&
            WriteImage(folder + "/" + imageName);
@@ -29,7 +29,7 @@ std::string StartupModel::ObjPath() const {
 
 // Soft waves with fine noise on them, like a photograph: it compresses about as badly.
 bool StartupModel::WriteImage(const std::string& path) const {
-    const ModelGenerator model(gridSize);
+    const ModelGenerator model(grid);
     QImage image(model.imageWidth, model.imageHeight, QImage::Format_Grayscale8);
     const int noise = 17;
     const double middle = (darkest + lightest - (noise - 1)) / 2.0;

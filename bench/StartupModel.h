@@ -3,7 +3,7 @@
 #include <string>
 
 // The model of the start-up benchmarks, written into a folder: a grid of 708 x 708 points
-// (about a million triangles) as grid.fsd and grid.tx, the same mesh as grid.obj with
+// (about a million triangles) unless told another size, as grid.fsd and grid.tx, the same mesh as grid.obj with
 // grid.mtl, and its texture grid.png, a 1024 x 1024 8-bit grey image.
 class StartupModel {
 public:
@@ -14,7 +14,7 @@ public:
     static constexpr int darkest = 34;
     static constexpr int lightest = 110;
 
-    explicit StartupModel(std::string folder);
+    explicit StartupModel(std::string folder, int grid = gridSize);
 
     // False when a file cannot be written.
     bool Write() const;
@@ -22,6 +22,7 @@ public:
     std::string ObjPath() const;
 
     std::string folder;
+    int grid;
 
 private:
     bool WriteImage(const std::string& path) const;

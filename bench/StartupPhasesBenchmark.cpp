@@ -1,22 +1,25 @@
 // Where the start-up time of Vantiro goes, for the model of the start-up benchmark (about
 // a million textured triangles, a 1024 x 1024 grey texture). Each run is a new process
-// that goes through the steps of the program's start-up with the program's own classes
-// and times them: process start (from the spawn to main), Qt set-up (the application, the
-// main window, the view's surface and context), the shape file, the texture-coordinate
-// file (both passes), the image decode, the texture upload with its mipmaps, showing the
-// window, and the first frame. As in the program, the shape file is read ahead from the
-// start and the texture coordinates from the start of the load, on threads of their own:
-// their steps give the time the main thread still spends on them, waiting included, and
-// page faults are those of the whole process. Prints the median time of every step over
-// the runs, and of the page faults in it. Needs an X display (xvfb-run).
-//   vantiro-bench-startup-phases [runs]
+// that starts the program as its main() does and watches its events: process start
+// (from the spawn to main), Qt set-up (the application and the main window, until the
+// first progress window shows), the shape (until that window goes; at start-up the time
+// the program still waits for the file read from its start on), the image decode (until
+// the texture's progress window shows), the texture upload with its mipmaps (until it
+// goes), the texture coordinates (until their window goes), showing the window (until
+// the view's surface is exposed) and the first frame (until that repaint is done).
+// Page faults are those of the whole process. Prints the median time of every step over
+// the runs, and of the page faults in it. grid: points along each side of the model (708
+// unless given). Needs an X display (xvfb-run).
+//   vantiro-bench-startup-phases [runs] [grid]
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QProgressBar>
+#include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <spawn.h>
 #include <string>
@@ -25,11 +28,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "GlSurface.h"
 #include "StartupModel.h"
-#include "TextureImage.h"
 #include "ViewerApp.h"
-#include "ViewerDlg.h"
 
 extern char** environ;
 
@@ -37,8 +37,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const char* const phases[] = {"process start", "Qt set-up",  "shape",      "texture coordinates",
-                              "image decode",  "mipmaps",    "show window", "first frame"};
+const char* const phases[] = {"process start", "Qt set-up",           "shape",       "image decode",
+                              "mipmaps",       "texture coordinates", "show window", "first frame"};
 
 long long Now() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
@@ -55,9 +55,6 @@ long PageFaults() {
 struct Cost {
     double milliseconds = 0.0;
     long faults = 0;
-
-    Cost operator+(const Cost& other) const { return {milliseconds + other.milliseconds, faults + other.faults}; }
-    Cost operator-(const Cost& other) const { return {milliseconds - other.milliseconds, faults - other.faults}; }
 };
 
 void Print(const char* name, const Cost& cost) {
@@ -69,15 +66,14 @@ class Stopwatch {
 public:
     explicit Stopwatch(long long start) : last(start) {}
 
-    // The cost since the previous lap, printed under name.
-    Cost Lap(const char* name) {
+    // Prints the cost since the previous lap under name.
+    void Lap(const char* name) {
         const long long now = Now();
         const long faults = PageFaults();
         const Cost cost{(now - last) / 1e6, faults - lastFaults};
         Print(name, cost);
         last = now;
         lastFaults = faults;
-        return cost;
     }
 
 private:
@@ -85,51 +81,79 @@ private:
     long lastFaults = 0;
 };
 
-// The start-up of the program, as the main window's initialisation and LoadModel run it,
-// with a lap after each step.
-int RunChild(int argc, char** argv, long long spawned, const std::string& fsdPath) {
+// The events that end the steps of the start-up, in order: the nth showing or hiding of a
+// progress window, the first exposure of a window, the first repaint after it.
+struct Boundary {
+    QEvent::Type type;
+    int progressWindow;  // 1, 2, 3: the nth progress window of the start-up
+    const char* phase;
+};
+
+const Boundary boundaries[] = {
+    {QEvent::Show, 1, "Qt set-up"},       {QEvent::Hide, 1, "shape"},
+    {QEvent::Show, 2, "image decode"},    {QEvent::Hide, 2, "mipmaps"},
+    {QEvent::Hide, 3, "texture coordinates"}, {QEvent::Expose, 0, "show window"},
+    {QEvent::UpdateRequest, 0, "first frame"},
+};
+
+// Laps at the boundaries as the program's own start-up reaches them; ends the process
+// once the first frame is drawn.
+class PhaseWatch : public QObject {
+public:
+    explicit PhaseWatch(Stopwatch& watch) : watch(watch) { qApp->installEventFilter(this); }
+
+    bool eventFilter(QObject* target, QEvent* event) override {
+        if (reached == std::size(boundaries))
+            return false;
+        const Boundary& next = boundaries[reached];
+        if (event->type() == next.type && Reaches(target, next)) {
+            ++reached;
+            if (next.type == QEvent::UpdateRequest)
+                // Drawn by the window's own handler of this event, once it returns.
+                QMetaObject::invokeMethod(this, [this, next] { End(next.phase); }, Qt::QueuedConnection);
+            else
+                watch.Lap(next.phase);
+        }
+        return false;
+    }
+
+private:
+    bool Reaches(QObject* target, const Boundary& next) {
+        if (next.progressWindow == 0) {
+            auto* window = qobject_cast<QWindow*>(target);
+            return window != nullptr && window->isExposed();
+        }
+        auto* widget = qobject_cast<QWidget*>(target);
+        if (widget == nullptr || !widget->isWindow() || widget->findChild<QProgressBar*>() == nullptr)
+            return false;
+        int& seen = next.type == QEvent::Show ? shown : hidden;
+        return ++seen == next.progressWindow;
+    }
+
+    [[noreturn]] void End(const char* phase) {
+        watch.Lap(phase);
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+
+    Stopwatch& watch;
+    std::size_t reached = 0;
+    int shown = 0;
+    int hidden = 0;
+};
+
+// The program's start-up, as main() runs it, on the model at fsdPath.
+int RunChild(long long spawned, const std::string& fsdPath) {
     Stopwatch watch(spawned);
     watch.Lap("process start");
     char program[] = "vantiro";
     char* arguments[] = {program, const_cast<char*>(fsdPath.c_str()), nullptr};
-    ViewerApp app(2, arguments);  // the process set-up of the program, as main() makes it
-    QApplication application(argc, argv);
-    ViewerDlg window({"vantiro", fsdPath});
-    app.HandOver(window);
-    Dialog::SetMainWindow(&window);
-    window.Surface()->resize(window.rect().size());
-    window.view.Bind(window.Surface());
-    const QSize client = window.rect().size() * window.Surface()->devicePixelRatio();
-    window.view.SetClearColor(0.5f, 0.5f, 0.5f);
-    window.view.Resize(client.width(), client.height());
-    watch.Lap("Qt set-up");
-
-    const std::string base = fsdPath.substr(0, fsdPath.rfind('.'));
-    window.shape.ReadTexCoordsAhead(base + ".tx");  // as LoadModel does
-    window.shape.LoadFsd(base + ".fsd");
-    watch.Lap("shape");
-    std::string imageName;
-    window.shape.ReadTexCoords(base + ".tx", -1, -1, imageName);
-    const Cost namePass = watch.Lap("name pass");
-    TextureImage image;
-    image.Load(imageName);
-    const Cost decode = watch.Lap("image decode");
-    std::pair<int, int> size;
-    window.view.LoadTexture(window.view.textureName, size, imageName);
-    Print("mipmaps", watch.Lap("decode and upload") - decode);
-    window.shape.ReadTexCoords(base + ".tx", size.first, size.second, imageName);
-    Print("texture coordinates", namePass + watch.Lap("full pass"));
-    window.view.SetTextureScale(window.shape.GetTextureExtent());
-    window.view.SetTranslation(-window.shape.GetMean(0), -window.shape.GetMean(1), -window.shape.GetMean(2));
-
-    window.show();
-    while (!window.Surface()->isExposed())
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    watch.Lap("show window");
-    window.OnPaint();
-    watch.Lap("first frame");
-    std::fflush(stdout);
-    std::_Exit(size.first == 1024 ? 0 : 1);
+    int count = 2;
+    ViewerApp app(count, arguments);
+    QApplication application(count, arguments);
+    PhaseWatch phases(watch);
+    app.Run(count, arguments);
+    return 1;  // the window closed before its first frame
 }
 
 // Runs one child and reads its laps.
@@ -210,16 +234,17 @@ int Measure(const StartupModel& model, int runs) {
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--child")
-        return RunChild(argc, argv, std::atoll(argv[2]), argv[3]);
+        return RunChild(std::atoll(argv[2]), argv[3]);
     const int runs = argc > 1 ? std::atoi(argv[1]) : 7;
-    if (runs < 1 || std::getenv("DISPLAY") == nullptr) {
-        std::fprintf(stderr, "usage: vantiro-bench-startup-phases [runs], on an X display (xvfb-run)\n");
+    const int grid = argc > 2 ? std::atoi(argv[2]) : StartupModel::gridSize;
+    if (runs < 1 || grid < 2 || std::getenv("DISPLAY") == nullptr) {
+        std::fprintf(stderr, "usage: vantiro-bench-startup-phases [runs] [grid], on an X display (xvfb-run)\n");
         return 2;
     }
     std::string folder = (std::filesystem::temp_directory_path() / "vantiro-phases-XXXXXX").string();
     if (mkdtemp(folder.data()) == nullptr)
         return 1;
-    const StartupModel model(folder);
+    const StartupModel model(folder, grid);
     int result = 1;
     // The texture is looked for in the current folder first.
     if (model.Write() && chdir(folder.c_str()) == 0)

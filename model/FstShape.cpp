@@ -5,10 +5,8 @@
 #include <cstdio>
 #include <limits>
 
-#include "FsdPrefetch.h"
 #include "ProgDlg.h"
 #include "ShapeAllocator.h"
-#include "TexCoordPrefetch.h"
 
 FstShape::FstShape() = default;
 

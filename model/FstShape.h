@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -8,11 +7,9 @@
 #include "PlanePool.h"
 #include "PlaneTexCoords.h"
 
-class FsdPrefetch;
 class FstTokenReader;
 class GlView;
 class ProgDlg;
-class TexCoordPrefetch;
 
 // The shape on show: points, planes that index them, and per-plane texture coordinates.
 class FstShape {
@@ -32,19 +29,19 @@ public:
     // Reads a .fsd file into the points and planes; the point count, or 0 when the file
     // cannot be opened or is not an FST file.
     int LoadFsd(const std::string& path);
-    // Takes a read of a .fsd file under way (FsdPrefetch::Start): the next LoadFsd of the
-    // same, unchanged file takes its points and planes from there. Ends one taken before.
-    void LoadFsdAhead(std::unique_ptr<FsdPrefetch> read);
+    // The objects of a .fsd file after its first line, with the progress calls made on a
+    // ProgDlg or kept by a ModelReadAhead::Progress; how many were read.
+    template <class Progress>
+    int ReadObjects(FstTokenReader& reader, Progress& progress);
+    // The points and planes of source in place of these; source is left without any.
+    void TakePointsAndPlanes(FstShape& source);
     // Reads a .tx file: with a negative width only its first line (the image name);
     // otherwise all texture coordinates. 2 cannot open, 1 done, 0 count mismatch.
-    int ReadTexCoords(std::string path, int width, int height, std::string& imageName);
-    // Starts reading the plane lines of a .tx file on a thread of its own
-    // (TexCoordPrefetch::Start), unless a read of the same path is under way: the next
-    // full pass of ReadTexCoords over the same, unchanged file takes its numbers from
-    // there. Ends a read of another file.
-    void ReadTexCoordsAhead(const std::string& path);
-    // Takes a read of a .tx file under way in place of one taken or started before.
-    void ReadTexCoordsAhead(std::unique_ptr<TexCoordPrefetch> read);
+    // numbers, when given, are the plane lines of this file already read (ReadTexCoordLine),
+    // one per plane of the shape: the full pass converts them in place of reading the lines,
+    // and frees them if it does not take them.
+    int ReadTexCoords(std::string path, int width, int height, std::string& imageName,
+                      PlaneTexCoords* numbers = nullptr);
     // The six numbers of a plane line as they stand, in the order of the record's fields.
     static PlaneTexCoords ReadTexCoordLine(std::string_view line);
     // Draws the planes (bit 4), lines (bit 1) and points (bit 2) inside a frame of view.
@@ -52,6 +49,8 @@ public:
     // Draws the three-vertex planes in one plain colour, lit, inside a frame of view: the
     // form of a shape that has no texture.
     void DrawPlain(GlView& view) const;
+    // The progress window of a counting reader: shown, range 0 .. 100, position 0, step 1.
+    static void ShowProgress(ProgDlg& progress);
 
     int pointCount = 0;
     int planeCount = 0;
@@ -64,25 +63,14 @@ public:
     double textureExtent = 1.0;
 
 private:
-    friend class FsdPrefetch;  // reads with the same operations
-
-    std::unique_ptr<FsdPrefetch> fsdAhead;
-    std::unique_ptr<TexCoordPrefetch> texCoordsAhead;
-
     void ReleasePlanes();
     // No points and no planes.
     void Empty();
-    // The objects after the first line, with the progress calls made on a ProgDlg or kept
-    // in a ProgressLog; how many were read.
-    template <class Progress>
-    int ReadObjects(FstTokenReader& reader, Progress& progress);
     template <class Progress>
     bool ReadObject(FstTokenReader& reader, bool first, Progress& progress);
     template <class Progress>
     bool ReadPoints(FstTokenReader& reader, int count, Progress& progress);
     template <class Progress>
     bool ReadPlanes(FstTokenReader& reader, int count, Progress& progress);
-    void TakeReadAhead(FsdPrefetch& ahead);
-    static void ShowProgress(ProgDlg& progress);
     static std::string FormatCount(const char* format, int count);
 };

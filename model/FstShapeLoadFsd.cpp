@@ -1,17 +1,14 @@
 #include <cstdint>
 #include <utility>
 
-#include "FsdPrefetch.h"
 #include "FstShape.h"
 #include "FstTokenReader.h"
+#include "ModelReadAhead.h"
 #include "ProgDlg.h"
-#include "ProgressLog.h"
 #include "ShapeAllocator.h"
 #include "WindowServices.h"
 
 int FstShape::LoadFsd(const std::string& path) {
-    // A read ahead serves the next load only.
-    std::unique_ptr<FsdPrefetch> ahead = std::move(fsdAhead);
     ProgDlg progress;
     ShowProgress(progress);
     FstTokenReader reader;
@@ -21,35 +18,21 @@ int FstShape::LoadFsd(const std::string& path) {
         WindowServices::MessageBox("File " + path + " is not FST file!");
         return 0;
     }
-    if (ahead && ahead->Follow(path, progress)) {
-        TakeReadAhead(*ahead);
-    } else {
-        ahead.reset();  // stopped, and what it holds freed, before the file is read here
-        ReadObjects(reader, progress);
-    }
+    ReadObjects(reader, progress);
     reader.Close();
     if (reader.Overrun())
         WindowServices::MessageBox("File " + path + " ends early!");
     return pointCount;
 }
 
-void FstShape::LoadFsdAhead(std::unique_ptr<FsdPrefetch> read) {
-    fsdAhead = std::move(read);
-}
-
-// The points and planes of the read ahead in place of these, if it read an object:
-// without one the shape stays as it was.
-void FstShape::TakeReadAhead(FsdPrefetch& ahead) {
-    if (ahead.ObjectsRead() == 0)
-        return;
-    FstShape& read = ahead.Shape();
+void FstShape::TakePointsAndPlanes(FstShape& source) {
     ReleasePlanes();
     ShapeAllocator::Release(points);
-    points = std::exchange(read.points, nullptr);
-    pointCount = std::exchange(read.pointCount, 0);
-    planes = std::exchange(read.planes, nullptr);
-    planePool.Swap(read.planePool);
-    planeCount = std::exchange(read.planeCount, 0);
+    points = std::exchange(source.points, nullptr);
+    pointCount = std::exchange(source.pointCount, 0);
+    planes = std::exchange(source.planes, nullptr);
+    planePool.Swap(source.planePool);
+    planeCount = std::exchange(source.planeCount, 0);
 }
 
 // Nothing is made up past the end of the file: the read stops at the first value that
@@ -152,4 +135,4 @@ bool FstShape::ReadPlanes(FstTokenReader& reader, int count, Progress& progress)
 }
 
 template int FstShape::ReadObjects(FstTokenReader&, ProgDlg&);
-template int FstShape::ReadObjects(FstTokenReader&, ProgressLog&);
+template int FstShape::ReadObjects(FstTokenReader&, ModelReadAhead::Progress&);

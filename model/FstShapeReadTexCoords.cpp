@@ -7,18 +7,17 @@
 #include "NumberParser.h"
 #include "ProgDlg.h"
 #include "ShapeAllocator.h"
-#include "TexCoordPrefetch.h"
 #include "WindowServices.h"
 
-int FstShape::ReadTexCoords(std::string path, int width, int height, std::string& imageName) {
+int FstShape::ReadTexCoords(std::string path, int width, int height, std::string& imageName,
+                            PlaneTexCoords* numbers) {
+    std::unique_ptr<PlaneTexCoords[], void (*)(void*)> coords(numbers, ShapeAllocator::Release);
     LineFile file;
     if (!file.Open(path))
         return 2;
     imageName = file.ReadLine();
     if (width < 0)
         return 1;
-    // A read ahead serves the next full pass only.
-    std::unique_ptr<TexCoordPrefetch> ahead = std::move(texCoordsAhead);
     const std::string countLine = file.ReadLine();
     const int count = NumberParser::ParseInt(countLine.data(), countLine.data() + countLine.size());
     if (count != planeCount) {
@@ -31,21 +30,17 @@ int FstShape::ReadTexCoords(std::string path, int width, int height, std::string
     const double step = count * 0.01;
     double threshold = step;
     // Built aside and put into the shape once complete, so a repaint during the pass
-    // draws with the previous coordinates. Read here, or taken from the read ahead as its
-    // lines come in; converted in place.
-    if (ahead && !ahead->Serves(path, count))
-        ahead.reset();
-    const bool readAhead = ahead != nullptr;
-    std::unique_ptr<PlaneTexCoords[], void (*)(void*)> coords(
-        readAhead ? nullptr : ShapeAllocator::AllocateArray<PlaneTexCoords>(count), ShapeAllocator::Release);
-    PlaneTexCoords* const records = readAhead ? ahead->Records() : coords.get();
+    // draws with the previous coordinates. Read here, or given read already; converted in
+    // place.
+    const bool readAlready = coords != nullptr;
+    if (!readAlready)
+        coords.reset(ShapeAllocator::AllocateArray<PlaneTexCoords>(count));
+    PlaneTexCoords* const records = coords.get();
     double maximum = 0.0;
     std::string storage;
-    for (int i = 0, ready = 0; i < count; ++i) {
-        if (!readAhead)
+    for (int i = 0; i < count; ++i) {
+        if (!readAlready)
             records[i] = ReadTexCoordLine(file.ReadLine(storage));
-        else if (i >= ready)
-            ready = ahead->WaitBeyond(i);
         PlaneTexCoords& c = records[i];
         c = {c.s1 / width, -(c.t1 / height), c.s2 / width, -(c.t2 / height), c.s3 / width, -(c.t3 / height)};
         for (double s : {c.s1, c.s2, c.s3})
@@ -57,23 +52,12 @@ int FstShape::ReadTexCoords(std::string path, int width, int height, std::string
             progress.PumpMessages();
         }
     }
-    if (readAhead)
-        coords.reset(ahead->Release());
     file.Close();
     ShapeAllocator::Release(texCoords);
     texCoords = coords.release();
     texCoordCount = count;
     textureExtent = std::pow(2.0, std::ceil(std::log(maximum)));
     return 1;
-}
-
-void FstShape::ReadTexCoordsAhead(const std::string& path) {
-    if (!texCoordsAhead || texCoordsAhead->Path() != path)
-        ReadTexCoordsAhead(TexCoordPrefetch::Start(path));
-}
-
-void FstShape::ReadTexCoordsAhead(std::unique_ptr<TexCoordPrefetch> read) {
-    texCoordsAhead = std::move(read);
 }
 
 // Number 1 from the start of the line; each later one from the next space after the

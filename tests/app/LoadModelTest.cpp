@@ -7,6 +7,7 @@
 
 #include "AppTestSupport.h"
 #include "FileError.h"
+#include "ModelReadAhead.h"
 #include "RowName.h"
 
 namespace {
@@ -181,6 +182,32 @@ TEST(LoadModel, ASecondModelWithoutTxKeepsTheTextureAndItsScale) {
     EXPECT_EQ(viewer->view.translateX, -9);
     EXPECT_EQ(Caption(*viewer), "Object second.fsd consists of 2 planes (4 points)");
 }
+
+struct StartReadRow {
+    const char* name;
+    const char* readAheadBase;  // the model read from the program's start
+};
+
+class StartReadTest : public testing::TestWithParam<StartReadRow> {};
+
+// The first load takes the read begun at the program's start when it reads the same model,
+// and reads its own model otherwise.
+TEST_P(StartReadTest, TheFirstLoadShowsItsOwnModel) {
+    ModelFolder folder;
+    Textured(folder, "first", 5);
+    folder.Write("other.fsd", "1 FSTShape\n1\n0\n3\n0 0 0 1 0 0 0 1 0\n1\n0 3 0 1 2\n");
+    const ModalCloser closer;
+    ViewerDlg dialog({"vantiro"}, ModelReadAhead::Start(folder.Path(GetParam().readAheadBase)));
+    dialog.LoadModel(folder.Path("first.fsd"));
+    EXPECT_EQ(Caption(dialog), "Object first.fsd consists of 2 planes (4 points)");
+    EXPECT_EQ(dialog.shape.texCoordCount, 2);
+    EXPECT_DOUBLE_EQ(dialog.view.translateX, -5);
+    EXPECT_TRUE(closer.texts.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, StartReadTest,
+                         testing::Values(StartReadRow{"SameModel", "first"}, StartReadRow{"AnotherModel", "other"}),
+                         [](const testing::TestParamInfo<StartReadRow>& info) { return info.param.name; });
 
 TEST(LoadModel, TheTexturedShapeIsDrawnAtTheCentre) {
     ModelFolder folder;

@@ -4,8 +4,8 @@
 
 #include "ScratchFolder.h"
 
-// What may happen to a file read ahead before the reader that wants it comes: one row
-// each for the tests of the read-aheads, which must not serve a file changed so.
+// What may happen to a file read ahead before the load that wants it comes: one row each
+// for the tests of the read ahead, which must not serve a file changed so.
 struct FileChange {
     const char* name;
     // Changes the file at path, or path itself, after the read ahead of it is complete;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "FileError.h"
-#include "FsdPrefetch.h"
 #include "FstShape.h"
+#include "ModelReadAhead.h"
 #include "RowName.h"
 #include "ScratchFolder.h"
 #include "WindowWatcher.h"
@@ -56,10 +56,14 @@ int VisibleProgressWindows() {
     return count;
 }
 
-// With readAhead the file is read ahead on another thread first, as at start-up.
+// With readAhead the file is read ahead on another thread first, as a model's load does
+// it: the shape is taken from there, or, when the read cannot serve, read by LoadFsd.
 int Load(FstShape& shape, const std::string& path, bool readAhead) {
-    if (readAhead)
-        shape.LoadFsdAhead(FsdPrefetch::Start(path));
+    if (readAhead) {
+        ModelReadAhead ahead(path.substr(0, path.size() - 4));
+        if (ahead.TakeShape(shape))
+            return shape.pointCount;
+    }
     return shape.LoadFsd(path);
 }
 
@@ -231,6 +235,7 @@ struct ProgressRow {
     const char* name;
     std::string bytes;
     Samples samples;
+    WindowWatcher::Sample end;  // the window when the reader is done
 };
 
 Samples Steps(std::initializer_list<std::tuple<std::string, int, int>> stages) {
@@ -242,28 +247,64 @@ Samples Steps(std::initializer_list<std::tuple<std::string, int, int>> stages) {
 
 class LoadFsdProgressTest : public testing::TestWithParam<std::tuple<ProgressRow, bool>> {};
 
+// The captions in order, each once where it repeats.
+std::vector<std::string> Captions(const Samples& samples) {
+    std::vector<std::string> captions;
+    for (const WindowWatcher::Sample& sample : samples)
+        if (captions.empty() || captions.back() != sample.caption)
+            captions.push_back(sample.caption);
+    return captions;
+}
+
+// Whether every caption of part comes in whole, in the same order.
+bool InOrderWithin(const std::vector<std::string>& part, const std::vector<std::string>& whole) {
+    std::size_t at = 0;
+    for (const std::string& caption : part) {
+        while (at < whole.size() && whole[at] != caption)
+            ++at;
+        if (at == whole.size())
+            return false;
+    }
+    return true;
+}
+
 // Each sample is one pump: the watcher looks whenever events are handled. Read ahead,
-// the steps come after the read, the same in number and order.
+// the window follows the read's latest state while the load waits: its captions come in
+// the same order, starting from the template's, and it ends where the read ended.
 TEST_P(LoadFsdProgressTest, StepsAndCaptionsOfTheProgressWindow) {
     const auto& [row, readAhead] = GetParam();
     ScratchFolder dir;
     WindowWatcher watcher;
     FstShape shape;
     Load(shape, dir.Write("model.fsd", row.bytes), readAhead);
-    EXPECT_EQ(watcher.samples, row.samples);
+    if (!readAhead) {
+        EXPECT_EQ(watcher.samples, row.samples);
+        return;
+    }
+    Samples whole = row.samples;
+    whole.insert(whole.begin(), {"Loading FST object", 0});
+    whole.push_back(row.end);
+    ASSERT_FALSE(watcher.samples.empty());
+    EXPECT_TRUE(InOrderWithin(Captions(watcher.samples), Captions(whole)));
+    EXPECT_EQ(watcher.samples.back(), row.end);
 }
 
 const ProgressRow progressRows[] = {
     ProgressRow{"TenPointsTwoPlanes", Model(10, 2),
-                Steps({{"Loading 10 points..", 1, 29}, {"Loading 2 triangles..", 1, 1}})},
-    ProgressRow{"ThousandPointsOnePlane", Model(1000, 1), Steps({{"Loading 1000 points..", 1, 99}})},
+                Steps({{"Loading 10 points..", 1, 29}, {"Loading 2 triangles..", 1, 1}}),
+                {"Loading 2 triangles..", 1}},
+    // one plane: no step, so no pump, in the planes stage
+    ProgressRow{"ThousandPointsOnePlane", Model(1000, 1), Steps({{"Loading 1000 points..", 1, 99}}),
+                {"Loading 1 triangles..", 0}},
     ProgressRow{"ThousandPlanes", Model(1, 1000),
-                Steps({{"Loading 1 points..", 1, 2}, {"Loading 1000 triangles..", 1, 99}})},
+                Steps({{"Loading 1 points..", 1, 2}, {"Loading 1000 triangles..", 1, 99}}),
+                {"Loading 1000 triangles..", 99}},
     // the second points stage goes on from where the planes stage left the bar
     ProgressRow{"TwoObjects",
                 "1 FSTShape\n2\n" + Model(10, 2).substr(13) + Model(10, 2).substr(13),
                 Steps({{"Loading 10 points..", 1, 29}, {"Loading 2 triangles..", 1, 1},
-                       {"Loading 10 points..", 2, 30}, {"Loading 2 triangles..", 1, 1}})}};
+                       {"Loading 10 points..", 2, 30}, {"Loading 2 triangles..", 1, 1}}),
+                {"Loading 2 triangles..", 1}}};
 
 INSTANTIATE_TEST_SUITE_P(Rows, LoadFsdProgressTest,
                          testing::Combine(testing::ValuesIn(progressRows), testing::Bool()),

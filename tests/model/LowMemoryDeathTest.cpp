@@ -6,8 +6,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "FsdPrefetch.h"
 #include "FstShape.h"
+#include "ModelReadAhead.h"
 #include "ScratchFolder.h"
 #include "WindowWatcher.h"
 
@@ -26,7 +26,7 @@ protected:
 };
 
 // The child closes the box itself and writes its text to stderr. Files read ahead on
-// other threads first: those reads give up without a word, and the readers say it.
+// another thread first: that read gives up without a word, and the readers say it.
 TEST_P(LowMemoryDeathTest, TellsTheUserAndEndsWithStatus255) {
     const auto& [row, readAhead] = GetParam();
     EXPECT_EXIT(
@@ -36,15 +36,13 @@ TEST_P(LowMemoryDeathTest, TellsTheUserAndEndsWithStatus255) {
             FstShape shape;
             const std::string fsd = dir.Write("model.fsd", row.fsd);
             const std::string tx = dir.Write("model.tx", row.tx);
-            if (readAhead) {
-                shape.LoadFsdAhead(FsdPrefetch::Start(fsd));
-                shape.ReadTexCoordsAhead(tx);
-            }
-            shape.LoadFsd(fsd);
+            ModelReadAhead ahead(dir.Path("model"));
+            if (!readAhead || !ahead.TakeShape(shape))
+                shape.LoadFsd(fsd);
             if (!row.tx.empty()) {
                 std::string name;
                 shape.planeCount = 2000000000;  // a count no .tx array can match in memory
-                shape.ReadTexCoords(tx, 1, 1, name);
+                shape.ReadTexCoords(tx, 1, 1, name, readAhead ? ahead.TakeTexCoordNumbers(shape.planeCount) : nullptr);
             }
             std::fprintf(stderr, "still running\n");
             std::exit(0);

@@ -8,6 +8,7 @@
 
 #include "FileError.h"
 #include "FstShape.h"
+#include "ModelReadAhead.h"
 #include "RowName.h"
 #include "ScratchFolder.h"
 #include "WindowWatcher.h"
@@ -27,14 +28,23 @@ std::array<double, 6> Record(const PlaneTexCoords& c) {
 }
 
 // Only the plane count is compared by the reader; no planes are needed. With readAhead
-// the plane lines are read ahead as a model's load does it.
+// the model is read ahead as a model's load does it, with a shape of that many planes
+// without vertices, and the pass takes the numbers of the plane lines from there.
 struct TxFixture : testing::Test {
     int Read(const std::string& bytes, int width, int height, int planes) {
-        shape.planeCount = planes;
         const std::string path = dir.Write("model.tx", bytes);
-        if (readAhead)
-            shape.ReadTexCoordsAhead(path);
-        return shape.ReadTexCoords(path, width, height, imageName);
+        if (!readAhead) {
+            shape.planeCount = planes;
+            return shape.ReadTexCoords(path, width, height, imageName);
+        }
+        std::string text = "1 FSTShape\n1\n0\n0\n" + std::to_string(planes) + "\n";
+        for (int j = 0; j < planes; ++j)
+            text += "0 0\n";
+        dir.Write("model.fsd", text);
+        ModelReadAhead ahead(dir.Path("model"));
+        EXPECT_TRUE(ahead.TakeShape(shape));
+        watcher.samples.clear();
+        return shape.ReadTexCoords(path, width, height, imageName, ahead.TakeTexCoordNumbers(planes));
     }
 
     ScratchFolder dir;
@@ -138,6 +148,14 @@ TEST_P(BothWaysTest, MissingPlaneLinesReadAsEmpty) {
     ASSERT_EQ(Read("image.png\n3\n2 4 6 8 10 12\n", 2, 4, 3), 1);
     EXPECT_EQ(Record(shape.texCoords[0]), (std::array<double, 6>{1, -1, 3, -2, 5, -3}));
     EXPECT_EQ(Record(shape.texCoords[2]), (std::array<double, 6>{}));
+}
+
+// Read ahead, the reading pauses at an empty line until the shape's count is known.
+TEST_P(BothWaysTest, EmptyPlaneLineBeforeOthers) {
+    ASSERT_EQ(Read("image.png\n3\n\n2 4 6 8 10 12\n4 4 4 4 4 4\n", 2, 4, 3), 1);
+    EXPECT_EQ(Record(shape.texCoords[0]), (std::array<double, 6>{}));
+    EXPECT_EQ(Record(shape.texCoords[1]), (std::array<double, 6>{1, -1, 3, -2, 5, -3}));
+    EXPECT_EQ(Record(shape.texCoords[2]), (std::array<double, 6>{2, -1, 2, -1, 2, -1}));
 }
 
 TEST_F(ReadTexCoordsTest, ZeroImageSizeGivesInfinitiesAndNan) {

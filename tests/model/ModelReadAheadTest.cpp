@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <malloc.h>
+#include <string>
+#include <vector>
+
+#include "FileChange.h"
+#include "FstShape.h"
+#include "ModelReadAhead.h"
+#include "ScratchFolder.h"
+#include "ShapeAllocator.h"
+#include "WindowWatcher.h"
+
+namespace {
+
+const std::string fsd = "1 FSTShape\n1\n0\n2\n1 2 3 4 5 6\n1\n7 2 0 1\n";
+const std::string tx = "image.png\n1\n1 2 3 4 5 6\n";
+
+std::array<double, 6> Record(const PlaneTexCoords& c) {
+    return {c.s1, c.t1, c.s2, c.t2, c.s3, c.t3};
+}
+
+// Bytes the heap holds in use, large blocks included.
+std::size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+struct ReadAheadFixture {
+    // Writes the model's files that are given (not empty) and returns its base name.
+    std::string Model(const std::string& fsdBytes, const std::string& txBytes) {
+        if (!fsdBytes.empty())
+            dir.Write("model.fsd", fsdBytes);
+        if (!txBytes.empty())
+            dir.Write("model.tx", txBytes);
+        return dir.Path("model");
+    }
+
+    ScratchFolder dir;
+    WindowWatcher watcher;
+    FstShape shape;
+};
+
+struct ModelReadAheadTest : ReadAheadFixture, testing::Test {};
+
+// The shape first, its progress shown on a window of the load; then the plane lines'
+// numbers as they stand, for the count of the shape only, and once.
+TEST_F(ModelReadAheadTest, TakesTheShapeThenTheNumbers) {
+    ModelReadAhead ahead(Model(fsd, tx));
+    ASSERT_TRUE(ahead.TakeShape(shape));
+    ASSERT_FALSE(watcher.samples.empty());
+    EXPECT_EQ(watcher.samples.back().caption, "Loading 1 triangles..");
+    EXPECT_EQ(std::vector<double>(shape.points, shape.points + 6), (std::vector<double>{1, 2, 3, 4, 5, 6}));
+    ASSERT_EQ(shape.planeCount, 1);
+    EXPECT_EQ(shape.planes[0]->attribute, 7);
+    EXPECT_EQ(std::vector<int>(shape.planes[0]->vertices, shape.planes[0]->vertices + 2), (std::vector<int>{0, 1}));
+    EXPECT_EQ(ahead.TakeTexCoordNumbers(2), nullptr);
+    PlaneTexCoords* numbers = ahead.TakeTexCoordNumbers(1);
+    ASSERT_NE(numbers, nullptr);
+    EXPECT_EQ(Record(numbers[0]), (std::array<double, 6>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(ahead.TakeTexCoordNumbers(1), nullptr);
+    ShapeAllocator::Release(numbers);
+    EXPECT_TRUE(watcher.closer.Texts().empty());
+}
+
+// The .tx lines are read while the shape is read, before its plane count is known, and
+// put into one array once it is: every record in its place, across the blocks they are
+// read into first.
+TEST_F(ModelReadAheadTest, NumbersReadBesideTheShapeKeepTheirOrder) {
+    constexpr int planes = 150000;
+    std::string shapeText = "1 FSTShape\n1\n0\n300000\n";
+    for (int k = 0; k < 300000; ++k)
+        shapeText += "0.5 0.5 0.5\n";
+    shapeText += std::to_string(planes) + "\n";
+    std::string txText = "image.png\n" + std::to_string(planes) + "\n";
+    for (int i = 0; i < planes; ++i) {
+        shapeText += "0 0\n";
+        txText += std::to_string(i) + " 1 2 3 4 " + std::to_string(-i) + "\n";
+    }
+    ModelReadAhead ahead(Model(shapeText, txText));
+    ASSERT_TRUE(ahead.TakeShape(shape));
+    PlaneTexCoords* numbers = ahead.TakeTexCoordNumbers(planes);
+    ASSERT_NE(numbers, nullptr);
+    for (int i = 0; i < planes; ++i)
+        ASSERT_EQ(Record(numbers[i]), (std::array<double, 6>{double(i), 1, 2, 3, 4, -double(i)})) << "line " << i;
+    ShapeAllocator::Release(numbers);
+}
+
+struct FileChangeTest : ReadAheadFixture, testing::TestWithParam<FileChange> {};
+
+INSTANTIATE_TEST_SUITE_P(Rows, FileChangeTest, testing::ValuesIn(FileChange::rows),
+                         [](const testing::TestParamInfo<FileChange>& info) { return std::string(info.param.name); });
+
+// The load asks for the files of its path; a read ahead serves them only when they are
+// the same files, unchanged since the read began.
+TEST_P(FileChangeTest, ShapeOnlyFromTheSameUnchangedFile) {
+    const std::string base = Model(fsd, tx);
+    ModelReadAhead ahead(base);
+    std::string path = base + ".fsd";
+    GetParam().apply(dir, path, fsd);
+    EXPECT_EQ(path == base + ".fsd" && ahead.TakeShape(shape), GetParam().stillServed);
+    EXPECT_EQ(shape.pointCount, GetParam().stillServed ? 2 : 0);
+}
+
+TEST_P(FileChangeTest, NumbersOnlyFromTheSameUnchangedFile) {
+    const std::string base = Model(fsd, tx);
+    ModelReadAhead ahead(base);
+    ASSERT_TRUE(ahead.TakeShape(shape));
+    std::string path = base + ".tx";
+    GetParam().apply(dir, path, tx);
+    PlaneTexCoords* numbers = path == base + ".tx" ? ahead.TakeTexCoordNumbers(1) : nullptr;
+    EXPECT_EQ(numbers != nullptr, GetParam().stillServed);
+    ShapeAllocator::Release(numbers);
+}
+
+struct GiveUpRow {
+    const char* name;
+    std::string fsd;  // empty: no such file
+    bool folder;      // the .fsd is a folder
+};
+
+struct GiveUpTest : ReadAheadFixture, testing::TestWithParam<GiveUpRow> {};
+
+// Whatever the read cannot do, it gives up without a word and serves nothing, and the
+// shape stays as it was; the load then reads the files itself.
+TEST_P(GiveUpTest, QuietlyAndServesNothing) {
+    const std::string base = Model(GetParam().fsd, tx);
+    if (GetParam().folder)
+        std::filesystem::create_directory(base + ".fsd");
+    ModelReadAhead ahead(base);
+    EXPECT_FALSE(ahead.TakeShape(shape));
+    EXPECT_EQ(shape.points, nullptr);
+    EXPECT_EQ(shape.planeCount, 0);
+    EXPECT_EQ(ahead.TakeTexCoordNumbers(0), nullptr);
+    EXPECT_TRUE(watcher.closer.Texts().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, GiveUpTest, testing::Values(
+    GiveUpRow{"NoFstFile", "2 FSTShape\n1\n0\n0\n0\n", false},
+    GiveUpRow{"PointsBeyondMemory", "1 FSTShape\n1\n0\n2000000000\n1 2 3\n", false},
+    GiveUpRow{"NegativeVertexCount", "1 FSTShape\n1\n0\n1\n1 2 3\n1\n0 -1\n", false},
+    GiveUpRow{"Folder", "", true},
+    GiveUpRow{"Missing", "", false}),
+    [](const testing::TestParamInfo<GiveUpRow>& info) { return std::string(info.param.name); });
+
+// A .tx file that claims far more planes than the shape has: nothing is set aside for
+// them, as without the read ahead, where the count is compared before anything is read.
+TEST_F(ModelReadAheadTest, NothingAllocatedForACountThatDoesNotMatch) {
+    const std::size_t before = HeapInUse();
+    ModelReadAhead ahead(Model("1 FSTShape\n1\n0\n3\n0 0 0 1 0 0 0 1 0\n1\n0 3 0 1 2\n",
+                               "image.png\n100000000\n0 0 1 0 0 1\n1 1 1 1 1 1\n2 2 2 2 2 2\n"));
+    ASSERT_TRUE(ahead.TakeShape(shape));
+    EXPECT_EQ(ahead.TakeTexCoordNumbers(1), nullptr);
+    EXPECT_LT(HeapInUse(), before + (16 << 20));
+}
+
+// A million objects of one point each, every one with its captions and bar positions:
+// the read keeps their latest state, not every call.
+TEST_F(ModelReadAheadTest, MemoryDoesNotGrowWithTheProgressCalls) {
+    std::string text = "1 FSTShape\n1000000\n";
+    for (int k = 0; k < 1000000; ++k)
+        text += "0\n1\n1 2 3\n0\n";
+    const std::string base = Model(text, "");
+    const std::size_t before = HeapInUse();
+    std::size_t largest = before;
+    watcher.onLook = [&] { largest = std::max(largest, HeapInUse()); };
+    ModelReadAhead ahead(base);
+    ASSERT_TRUE(ahead.TakeShape(shape));
+    EXPECT_LT(largest, before + (16 << 20));
+    EXPECT_EQ(std::vector<double>(shape.points, shape.points + 3), (std::vector<double>{1, 2, 3}));
+}
+
+}  // namespace
