@@ -4,8 +4,7 @@
 #include <QFile>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QVBoxLayout>
-#include <QWidget>
+#include <QWindow>
 
 #include "GlSurface.h"
 #include "Resources.h"
@@ -39,17 +38,20 @@ unsigned KeyState(const QMouseEvent& event) {
 }  // namespace
 
 ViewerDlg::ViewerDlg(std::vector<std::string> arguments)
-    : Dialog(viewerTemplate), arguments(std::move(arguments)), surface(new GlSurface) {
+    : Dialog(viewerTemplate), arguments(std::move(arguments)) {
     icon = Resources::LoadIcon(appIcon);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    // The container owns the surface. Keys stay with the dialog: the surface takes no focus,
-    // not even when it is clicked.
-    surface->setFlag(Qt::WindowDoesNotAcceptFocus);
-    QWidget* container = QWidget::createWindowContainer(surface, this);
-    container->setFocusPolicy(Qt::NoFocus);
-    layout->addWidget(container);
+    // The view draws on the window's own surface, the same way on every window system, and
+    // Qt's widget painting leaves it alone. The window takes the keys itself.
+    setAttribute(Qt::WA_PaintOnScreen);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    create();
+    surface = windowHandle();
+    GlSurface::MakeOpenGL(*surface);
+}
+
+QPaintEngine* ViewerDlg::paintEngine() const {
+    return nullptr;
 }
 
 bool ViewerDlg::OnInitDialog() {
@@ -94,7 +96,7 @@ void ViewerDlg::RequestRepaint() {
     surface->requestUpdate();
 }
 
-GlSurface* ViewerDlg::Surface() const {
+QWindow* ViewerDlg::Surface() const {
     return surface;
 }
 

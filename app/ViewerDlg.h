@@ -9,8 +9,8 @@
 #include "FstShape.h"
 #include "GlView.h"
 
-class GlSurface;
 class QContextMenuEvent;
+class QWindow;
 
 // The main window (template 102). Its whole client area is the OpenGL surface of the view,
 // which shows the loaded shape with the axes. It owns the one view and the one shape of
@@ -49,7 +49,8 @@ public:
     // Opens the About box modally.
     void OnAbout();
 
-    GlSurface* Surface() const;
+    // The window the view draws into.
+    QWindow* Surface() const;
     // True while a model is being loaded.
     bool Loading() const;
 
@@ -65,6 +66,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // None: only the view draws on the window.
+    QPaintEngine* paintEngine() const override;
 
 private:
     void LoadPendingFiles();
@@ -72,7 +75,7 @@ private:
     std::string TexturePath(const std::string& imageName, const std::string& baseName) const;
 
     std::vector<std::string> arguments;
-    GlSurface* surface;
+    QWindow* surface;
     bool loading = false;
     std::deque<std::string> pendingFiles;
 };

@@ -5,8 +5,8 @@
 
 #include "PlaneTexCoords.h"
 
-class GlSurface;
 class QOpenGLContext;
+class QWindow;
 
 // The OpenGL drawing surface and camera of the main window: sets up the state and the
 // perspective projection, opens and closes every frame, draws the axes and the look-at
@@ -18,9 +18,9 @@ public:
     GlView(const GlView&) = delete;
     GlView& operator=(const GlView&) = delete;
 
-    // Takes the surface (created here if it is not yet) and makes a context for it;
-    // sets the camera defaults. Leaves no context current.
-    void Bind(GlSurface* surface);
+    // Takes the surface, an OpenGL window (made here if it is not yet), and makes a
+    // context for it; sets the camera defaults. Leaves no context current.
+    void Bind(QWindow* surface);
     // Stored only; reaches OpenGL at the next Resize.
     void SetClearColor(float red, float green, float blue);
     void Resize(int width, int height);
@@ -47,7 +47,7 @@ public:
     double textureScale = 1.0;
     int textureWidth = 0;
     int textureHeight = 0;
-    GlSurface* deviceContext = nullptr;
+    QWindow* deviceContext = nullptr;
     QOpenGLContext* renderContext = nullptr;
     double distance = 400.0;
     double translateX = 0.0;
@@ -64,6 +64,8 @@ private:
     // cannot be, which is always the case for an unbound view.
     bool MakeCurrent();
     void DoneCurrent();
+    // Shows the frame drawn in the back buffer, opaque.
+    void Present();
 
     // Between a BeginFrame that made the context current and its EndFrame; the drawing
     // operations draw nothing outside a frame.

@@ -16,7 +16,7 @@ namespace {
 
 void Move(ViewerDlg& dialog, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x,
           int y) {
-    GlSurface* surface = dialog.Surface();
+    QWindow* surface = dialog.Surface();
     const QPointF at(x, y);
     QMouseEvent move(QEvent::MouseMove, at, surface->mapToGlobal(at), Qt::NoButton, buttons,
                      modifiers);

@@ -69,7 +69,7 @@ bool ViewerSession::WaitForLoads(int milliseconds) {
 
 QRgb ViewerSession::PaintedCentre() {
     dialog->OnPaint();
-    GlSurface* surface = dialog->Surface();
+    QWindow* surface = dialog->Surface();
     QOpenGLContext* context = dialog->view.renderContext;
     if (context == nullptr || !context->makeCurrent(surface))
         return 0;
@@ -87,7 +87,7 @@ void ViewerSession::PressKey(int key) {
 }
 
 void ViewerSession::MoveMouse(Qt::MouseButtons buttons, int x, int y) {
-    GlSurface* surface = dialog->Surface();
+    QWindow* surface = dialog->Surface();
     const QPointF at(x, y);
     QMouseEvent move(QEvent::MouseMove, at, surface->mapToGlobal(at), Qt::NoButton, buttons,
                      Qt::NoModifier);
