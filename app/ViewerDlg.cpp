@@ -1,5 +1,6 @@
 #include "ViewerDlg.h"
 
+#include <QApplication>
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
@@ -22,6 +23,27 @@ std::vector<std::string> LocalFiles(const QMimeData* data) {
             if (url.isLocalFile())
                 paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
     return paths;
+}
+
+// While a message box is up, the window takes no input, as under a modal box, but files
+// are still dropped on it: they are loaded after the load that shows the box.
+bool BlockedByBox(const QWidget* window, QEvent::Type type) {
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || modal == window)
+        return false;
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::Close:
+        return true;
+    default:
+        return false;
+    }
 }
 
 unsigned KeyState(const QMouseEvent& event) {
@@ -107,6 +129,10 @@ bool ViewerDlg::Loading() const {
 bool ViewerDlg::eventFilter(QObject* watched, QEvent* event) {
     if (watched != surface)
         return Dialog::eventFilter(watched, event);
+    if (BlockedByBox(this, event->type())) {
+        event->ignore();
+        return true;
+    }
     switch (event->type()) {
     case QEvent::Expose:
         // Drawn with the next update, as the window system paints an invalid window once

@@ -66,6 +66,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Closing the window ends the program, also in the middle of a load: the files still
+    // to load are dropped.
+    void done(int result) override;
     // None: only the view draws on the window.
     QPaintEngine* paintEngine() const override;
 

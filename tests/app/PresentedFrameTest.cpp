@@ -1,0 +1,253 @@
+// What reaches the screen, on the window system the tests run on: X11 (the display they are
+// given) or Wayland (with --wayland, a headless compositor of their own). The frames are
+// read back from the X server or the compositor, not from the view's buffers. The input
+// is sent in-process, as the compositor has no input devices.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QUrl>
+#include <QWindow>
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include "AppTestSupport.h"
+#include "HeadlessWeston.h"
+
+namespace {
+
+std::unique_ptr<HeadlessWeston> weston;
+
+QByteArray Run(const QString& program, const QStringList& arguments) {
+    QProcess tool;
+    tool.start(program, arguments);
+    tool.waitForFinished(15000);
+    return tool.readAllStandardOutput();
+}
+
+// The first and last index whose count is at least half the largest, or (0, -1).
+std::pair<int, int> Span(const std::vector<int>& counts) {
+    const int most = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
+    int first = -1, last = -1;
+    for (int i = 0; i < static_cast<int>(counts.size()); ++i)
+        if (most > 0 && counts[i] * 2 >= most) {
+            first = first < 0 ? i : first;
+            last = i;
+        }
+    return {std::max(first, 0), last};
+}
+
+// The screen, cut to the view's frame: the rows and columns that are mostly the
+// background's grey (the window's decorations hold a few grey pixels too).
+QImage FrameOnScreen() {
+    const QImage screen = QImage::fromData(
+        weston ? weston->Screenshot() : Run("import", {"-window", "root", "png:-"}));
+    std::vector<int> rows(screen.height()), columns(screen.width());
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x)
+            if (IsGrey(screen.pixel(x, y))) {
+                ++rows[y];
+                ++columns[x];
+            }
+    const auto [top, bottom] = Span(rows);
+    const auto [left, right] = Span(columns);
+    return right < 0 ? QImage() : screen.copy(left, top, right - left + 1, bottom - top + 1);
+}
+
+// The frame once the last one asked for has reached the screen; a window just shown may
+// take the compositor a moment more.
+QImage OnScreen() {
+    QImage frame;
+    for (int i = 0; i < 20 && frame.isNull(); ++i) {
+        WaitUntil([] { return false; }, 400);
+        frame = FrameOnScreen();
+    }
+    return frame;
+}
+
+void Drop(ViewerDlg& dialog, const std::string& path) {
+    auto* data = new QMimeData;
+    data->setParent(&dialog);  // the event does not own its data
+    data->setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, data, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(dialog.Surface(), &drop);
+    WaitUntil([&] { return false; }, 200);
+    WaitUntil([&] { return !dialog.Loading(); });
+}
+
+void Move(ViewerDlg& dialog, Qt::MouseButtons buttons, int x, int y) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(x, y), dialog.Surface()->mapToGlobal(QPointF(x, y)),
+                     Qt::NoButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(dialog.Surface(), &move);
+}
+
+void Key(ViewerDlg& dialog, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(&dialog, &press);
+}
+
+struct Row {
+    const char* name;
+    const char* model;
+    std::function<void(ShownViewer&)> input;
+    // The frame on screen before the input and after it.
+    std::function<void(const QImage& before, const QImage& after, ShownViewer&)> expect;
+};
+
+class Presented : public testing::TestWithParam<Row> {};
+
+TEST_P(Presented, Frame) {
+    const Row& row = GetParam();
+    ShownViewer viewer({"vantiro", ExamplePath(row.model)});
+    const QImage before = OnScreen();
+    ASSERT_FALSE(before.isNull()) << "no frame on the screen";
+    row.input(viewer);
+    const QImage after = OnScreen();
+    ASSERT_FALSE(after.isNull()) << "no frame on the screen";
+    row.expect(before, after, viewer);
+}
+
+void Nothing(ShownViewer&) {}
+
+// The frame on screen may be a few pixels short of the window's size: on Wayland the
+// decorations Qt draws overlap its edges.
+constexpr int border = 4;
+
+// The frame's middle, where the model is.
+QImage Middle(const QImage& frame) {
+    return frame.copy(QRect(QPoint(), QSize(200, 200)).translated(frame.rect().center() - QPoint(100, 100)));
+}
+
+const Row rows[] = {
+    {"TexturedWithAxes", "globe.fsd", Nothing,
+     [](const QImage&, const QImage& frame, ShownViewer& viewer) {
+         const QSize expected = viewer->Surface()->size() * viewer->Surface()->devicePixelRatio();
+         EXPECT_NEAR(frame.width(), expected.width(), border);
+         EXPECT_NEAR(frame.height(), expected.height(), border);
+         const FrameStats stats = Stats(frame);
+         EXPECT_GT(stats.other, 20000);
+         EXPECT_GT(stats.red, 20);
+         EXPECT_GT(stats.green, 20);
+     }},
+    // Smaller, so that it stays on the screen wherever the compositor put it.
+    {"FillsTheWindowAfterAResize", "cube.fsd",
+     [](ShownViewer& viewer) {
+         viewer->resize(400, 300);
+         WaitUntil([&] { return viewer->Surface()->width() == 400; });
+     },
+     [](const QImage&, const QImage& frame, ShownViewer& viewer) {
+         const QSize expected = QSize(400, 300) * viewer->Surface()->devicePixelRatio();
+         EXPECT_NEAR(frame.width(), expected.width(), border);
+         EXPECT_NEAR(frame.height(), expected.height(), border);
+         EXPECT_GT(Stats(frame).other, 1000);
+     }},
+    {"DragTurnsTheModel", "cube.fsd",
+     [](ShownViewer& viewer) {
+         for (int x = 100; x <= 160; x += 10)
+             Move(*viewer, Qt::LeftButton, x, 100);
+     },
+     [](const QImage& before, const QImage& after, ShownViewer&) {
+         EXPECT_NE(Middle(after), Middle(before));
+     }},
+    {"F4HidesThePlanes", "globe.fsd", [](ShownViewer& viewer) { Key(*viewer, Qt::Key_F4); },
+     [](const QImage&, const QImage& frame, ShownViewer&) {
+         EXPECT_LT(Stats(frame).other, 100);
+         EXPECT_GT(Stats(frame).red, 20);
+     }},
+    {"DropLoadsTheModel", "cube.fsd",
+     [](ShownViewer& viewer) { Drop(*viewer, ExamplePath("globe.fsd")); },
+     [](const QImage& before, const QImage& after, ShownViewer& viewer) {
+         EXPECT_EQ(Caption(*viewer), "Object globe.fsd consists of 960 planes (482 points)");
+         EXPECT_GT(Stats(after).other, Stats(before).other + 10000);
+     }},
+    {"BoxOfABadFileLeavesTheView", "cube.fsd",
+     [](ShownViewer& viewer) {
+         static const ModelFolder folder;
+         folder.Write("bad.fsd", "not a shape\n");
+         Drop(*viewer, folder.Path("bad.fsd"));
+         viewer.Messages().push_back(folder.Path("bad.fsd"));
+     },
+     [](const QImage& before, const QImage& after, ShownViewer& viewer) {
+         const std::string path = viewer.Messages().back();
+         EXPECT_EQ(viewer.Messages(),
+                   (std::vector<std::string>{"File " + path + " is not FST file!", path}));
+         EXPECT_NEAR(Stats(after).other, Stats(before).other, Stats(before).other / 20);
+         EXPECT_GT(Stats(after).red, 20);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, Presented, testing::ValuesIn(rows),
+                         [](const testing::TestParamInfo<Row>& info) { return info.param.name; });
+
+// The program itself, started as a user starts it, with what needs no input.
+struct ProgramRow {
+    const char* name;
+    const char* scaleFactor;
+    std::function<void(const QImage& frame)> expect;
+};
+
+class Program : public testing::TestWithParam<ProgramRow> {};
+
+TEST_P(Program, Frame) {
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_SCALE_FACTOR", GetParam().scaleFactor);
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(VANTIRO_PROGRAM), {QString::fromStdString(ExamplePath("globe.fsd"))});
+    ASSERT_TRUE(program.waitForStarted());
+    WaitUntil([] { return false; }, 2500);
+    GetParam().expect(OnScreen());
+    program.kill();
+    program.waitForFinished();
+}
+
+const ProgramRow programRows[] = {
+    {"TexturedWithAxes", "1",
+     [](const QImage& frame) {
+         EXPECT_GT(Stats(frame).other, 20000);
+         EXPECT_GT(Stats(frame).red, 20);
+     }},
+    // Twice the pixels: the frame still fills the window, with the globe in its middle.
+    {"DoubleScale", "2",
+     [](const QImage& frame) {
+         ASSERT_GT(frame.width(), 1000);
+         const QRgb middle = frame.pixel(frame.width() / 2 - 30, frame.height() / 2 - 30);
+         EXPECT_GT(std::max(qBlue(middle), qGreen(middle)), qRed(middle) + 40);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, Program, testing::ValuesIn(programRows),
+                         [](const testing::TestParamInfo<ProgramRow>& info) {
+                             return info.param.name;
+                         });
+
+}  // namespace
+
+// With --wayland the tests run on a headless compositor started here.
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
+    if (argc > 1 && std::string(argv[1]) == "--wayland") {
+        weston = std::make_unique<HeadlessWeston>();
+        if (!weston->Running()) {
+            fprintf(stderr, "weston did not start\n");
+            return 1;
+        }
+        weston->Export();
+    } else {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+    int result;
+    {
+        QApplication application(argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    weston.reset();
+    return result;
+}

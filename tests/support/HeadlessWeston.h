@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// A headless Wayland compositor of the test's own (weston with its software renderer),
+// running while the object lives. Screenshots are read back from it.
+class HeadlessWeston {
+public:
+    HeadlessWeston();
+    ~HeadlessWeston();
+
+    // True once clients can connect.
+    bool Running() const;
+    // The environment that makes Qt programs show on it.
+    void Export() const;
+    // The composed screen, taken with weston's screenshooter, as PNG bytes.
+    QByteArray Screenshot() const;
+
+    const QString socket;
+
+private:
+    QTemporaryDir runtimeDir;
+    QProcess weston;
+};
