@@ -11,11 +11,12 @@ HeadlessWeston::HeadlessWeston()
     : socket(QStringLiteral("vantiro-%1").arg(QCoreApplication::applicationPid())) {
     QFile::setPermissions(runtimeDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                  QFileDevice::ExeOwner);
-    // A black screen without a panel, so that what the clients show stands out, and no
-    // blanking however long a test takes.
+    // A plain dark screen without a panel, so that what the clients show stands out (and a
+    // frame that is not opaque shows mixed with it), and no blanking however long a test
+    // takes.
     QFile config(runtimeDir.filePath(QStringLiteral("weston.ini")));
     config.open(QIODevice::WriteOnly);
-    config.write("[core]\nidle-time=0\n[shell]\nbackground-color=0xff000000\n"
+    config.write("[core]\nidle-time=0\n[shell]\nbackground-color=0xff403020\n"
                  "panel-position=none\n");
     config.close();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
