@@ -114,9 +114,13 @@ TEST_P(Presented, Frame) {
 
 void Nothing(ShownViewer&) {}
 
-// The frame on screen may be a few pixels short of the window's size: on Wayland the
-// decorations Qt draws overlap its edges.
-constexpr int border = 4;
+// The frame fills a window of that logical size. It may be a few logical pixels short: on
+// Wayland the decorations Qt draws overlap its edges.
+void ExpectFills(const QImage& frame, QSize size, qreal ratio) {
+    const int border = static_cast<int>(4 * ratio);
+    EXPECT_NEAR(frame.width(), size.width() * ratio, border);
+    EXPECT_NEAR(frame.height(), size.height() * ratio, border);
+}
 
 // The frame's middle, where the model is.
 QImage Middle(const QImage& frame) {
@@ -126,9 +130,7 @@ QImage Middle(const QImage& frame) {
 const Row rows[] = {
     {"TexturedWithAxes", "globe.fsd", Nothing,
      [](const QImage&, const QImage& frame, ShownViewer& viewer) {
-         const QSize expected = viewer->Surface()->size() * viewer->Surface()->devicePixelRatio();
-         EXPECT_NEAR(frame.width(), expected.width(), border);
-         EXPECT_NEAR(frame.height(), expected.height(), border);
+         ExpectFills(frame, viewer->Surface()->size(), viewer->Surface()->devicePixelRatio());
          const FrameStats stats = Stats(frame);
          EXPECT_GT(stats.other, 20000);
          EXPECT_GT(stats.red, 20);
@@ -141,9 +143,7 @@ const Row rows[] = {
          WaitUntil([&] { return viewer->Surface()->width() == 400; });
      },
      [](const QImage&, const QImage& frame, ShownViewer& viewer) {
-         const QSize expected = QSize(400, 300) * viewer->Surface()->devicePixelRatio();
-         EXPECT_NEAR(frame.width(), expected.width(), border);
-         EXPECT_NEAR(frame.height(), expected.height(), border);
+         ExpectFills(frame, QSize(400, 300), viewer->Surface()->devicePixelRatio());
          EXPECT_GT(Stats(frame).other, 1000);
      }},
     {"DragTurnsTheModel", "cube.fsd",
@@ -228,13 +228,15 @@ INSTANTIATE_TEST_SUITE_P(Rows, Program, testing::ValuesIn(programRows),
 
 }  // namespace
 
-// With --wayland the tests run on a headless compositor started here.
+// With --wayland the tests run on a headless compositor started here; with --wayland=2 on
+// one whose screen has two device pixels to a logical one.
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
-    if (argc > 1 && std::string(argv[1]) == "--wayland") {
-        weston = std::make_unique<HeadlessWeston>();
+    const std::string option = argc > 1 ? argv[1] : "";
+    if (option.rfind("--wayland", 0) == 0) {
+        weston = std::make_unique<HeadlessWeston>(option == "--wayland=2" ? 2 : 1);
         if (!weston->Running()) {
             fprintf(stderr, "weston did not start\n");
             return 1;

@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QThread>
 
-HeadlessWeston::HeadlessWeston()
+HeadlessWeston::HeadlessWeston(int scale)
     : socket(QStringLiteral("vantiro-%1").arg(QCoreApplication::applicationPid())) {
     QFile::setPermissions(runtimeDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                  QFileDevice::ExeOwner);
@@ -24,6 +24,7 @@ HeadlessWeston::HeadlessWeston()
     weston.setProcessEnvironment(environment);
     weston.start(QStringLiteral("weston"),
                  {"--backend=headless-backend.so", "--use-pixman", "--width=1280", "--height=1024",
+                  "--scale=" + QString::number(scale),
                   "--socket=" + socket,
                   "--debug", "--config=" + config.fileName()});
     QElapsedTimer timer;

@@ -8,7 +8,8 @@
 // running while the object lives. Screenshots are read back from it.
 class HeadlessWeston {
 public:
-    HeadlessWeston();
+    // scale: device pixels per logical pixel of its screen.
+    explicit HeadlessWeston(int scale = 1);
     ~HeadlessWeston();
 
     // True once clients can connect.
