@@ -81,11 +81,6 @@ bool ViewerDlg::OnInitDialog() {
     setWindowIcon(icon);
     // From here on the surface's events, dropped files among them, reach the handlers.
     surface->installEventFilter(this);
-    // The surface gets its size on screen before the view binds to it: the software
-    // renderer takes a window's size when a context is first bound to it and again only
-    // after a swap, so the first frame would otherwise be drawn at the surface's size
-    // before its layout.
-    surface->resize(rect().size());
     view.Bind(surface);
     const QSize client = rect().size() * surface->devicePixelRatio();
     view.SetClearColor(0.5f, 0.5f, 0.5f);
