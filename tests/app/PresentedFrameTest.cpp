@@ -10,12 +10,14 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 #include <algorithm>
 #include <functional>
 #include <memory>
 
+#include "AboutDlg.h"
 #include "AppTestSupport.h"
 #include "HeadlessWeston.h"
 
@@ -44,9 +46,13 @@ std::pair<int, int> Span(const std::vector<int>& counts) {
 
 // The screen, cut to the view's frame: the rows and columns that are mostly the
 // background's grey (the window's decorations hold a few grey pixels too).
+QImage Screen() {
+    return QImage::fromData(weston ? weston->Screenshot()
+                                   : Run("import", {"-window", "root", "png:-"}));
+}
+
 QImage FrameOnScreen() {
-    const QImage screen = QImage::fromData(
-        weston ? weston->Screenshot() : Run("import", {"-window", "root", "png:-"}));
+    const QImage screen = Screen();
     std::vector<int> rows(screen.height()), columns(screen.width());
     for (int y = 0; y < screen.height(); ++y)
         for (int x = 0; x < screen.width(); ++x)
@@ -178,6 +184,30 @@ const Row rows[] = {
                    (std::vector<std::string>{"File " + path + " is not FST file!", path}));
          EXPECT_NEAR(Stats(after).other, Stats(before).other, Stats(before).other / 20);
          EXPECT_GT(Stats(after).red, 20);
+     }},
+    // The box is on the screen, in its own colour, over the view, which is drawn again
+    // once it is closed.
+    {"AboutBoxOverTheView", "cube.fsd",
+     [](ShownViewer& viewer) {
+         AboutDlg about(&*viewer);
+         QTimer::singleShot(0, [&] {
+             WaitUntil([] { return false; }, 600);
+             const QColor colour = about.palette().color(QPalette::Window);
+             const QImage screen = Screen();
+             int pixels = 0;
+             for (int y = 0; y < screen.height(); ++y)
+                 for (int x = 0; x < screen.width(); ++x)
+                     pixels += screen.pixel(x, y) == colour.rgb();
+             const QSize size = about.size() * about.devicePixelRatio();
+             viewer.Messages().push_back(pixels * 2 > size.width() * size.height() ? "shown"
+                                                                                  : "not shown");
+             about.accept();
+         });
+         about.RunModal();
+     },
+     [](const QImage& before, const QImage& after, ShownViewer& viewer) {
+         EXPECT_EQ(viewer.Messages(), std::vector<std::string>{"shown"});
+         EXPECT_NEAR(Stats(after).other, Stats(before).other, Stats(before).other / 20);
      }},
 };
 
