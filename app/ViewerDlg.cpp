@@ -136,8 +136,14 @@ bool ViewerDlg::eventFilter(QObject* watched, QEvent* event) {
         RequestRepaint();
         return false;
     case QEvent::UpdateRequest:
-        if (surface->isExposed())
+        if (surface->isExposed()) {
             OnPaint();
+            // Where Qt draws the window's decorations itself (Wayland), they show from the
+            // window's second frame on: the first frame is followed by one more.
+            if (!firstFrameShown)
+                RequestRepaint();
+            firstFrameShown = true;
+        }
         return false;
     case QEvent::Resize: {
         const QSize size = surface->size() * surface->devicePixelRatio();

@@ -80,5 +80,6 @@ private:
     std::vector<std::string> arguments;
     QWindow* surface;
     bool loading = false;
+    bool firstFrameShown = false;
     std::deque<std::string> pendingFiles;
 };

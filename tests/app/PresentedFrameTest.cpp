@@ -51,8 +51,7 @@ QImage Screen() {
                                    : Run("import", {"-window", "root", "png:-"}));
 }
 
-QImage FrameOnScreen() {
-    const QImage screen = Screen();
+QRect FrameRect(const QImage& screen) {
     std::vector<int> rows(screen.height()), columns(screen.width());
     for (int y = 0; y < screen.height(); ++y)
         for (int x = 0; x < screen.width(); ++x)
@@ -62,7 +61,16 @@ QImage FrameOnScreen() {
             }
     const auto [top, bottom] = Span(rows);
     const auto [left, right] = Span(columns);
-    return right < 0 ? QImage() : screen.copy(left, top, right - left + 1, bottom - top + 1);
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+QImage FrameOf(const QImage& screen) {
+    const QRect box = FrameRect(screen);
+    return box.isEmpty() ? QImage() : screen.copy(box);
+}
+
+QImage FrameOnScreen() {
+    return FrameOf(Screen());
 }
 
 // The frame once the last one asked for has reached the screen; a window just shown may
@@ -218,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, Presented, testing::ValuesIn(rows),
 struct ProgramRow {
     const char* name;
     const char* scaleFactor;
-    std::function<void(const QImage& frame)> expect;
+    std::function<void(const QImage& screen)> expect;
 };
 
 class Program : public testing::TestWithParam<ProgramRow> {};
@@ -231,20 +239,29 @@ TEST_P(Program, Frame) {
     program.start(QStringLiteral(VANTIRO_PROGRAM), {QString::fromStdString(ExamplePath("globe.fsd"))});
     ASSERT_TRUE(program.waitForStarted());
     WaitUntil([] { return false; }, 2500);
-    GetParam().expect(OnScreen());
+    OnScreen();
+    GetParam().expect(Screen());
     program.kill();
     program.waitForFinished();
 }
 
 const ProgramRow programRows[] = {
     {"TexturedWithAxes", "1",
-     [](const QImage& frame) {
+     [](const QImage& screen) {
+         const QImage frame = FrameOf(screen);
          EXPECT_GT(Stats(frame).other, 20000);
          EXPECT_GT(Stats(frame).red, 20);
+         // The decorations that the program draws itself on Wayland (X11 here has no window
+         // manager to draw any) are there from the start, above the frame.
+         if (weston) {
+             const QRect box = FrameRect(screen);
+             EXPECT_NE(screen.pixel(box.center().x(), box.top() - 10), HeadlessWeston::background);
+         }
      }},
     // Twice the pixels: the frame still fills the window, with the globe in its middle.
     {"DoubleScale", "2",
-     [](const QImage& frame) {
+     [](const QImage& screen) {
+         const QImage frame = FrameOf(screen);
          ASSERT_GT(frame.width(), 1000);
          const QRgb middle = frame.pixel(frame.width() / 2 - 30, frame.height() / 2 - 30);
          EXPECT_GT(std::max(qBlue(middle), qGreen(middle)), qRed(middle) + 40);

@@ -16,8 +16,8 @@ HeadlessWeston::HeadlessWeston(int scale)
     // takes.
     QFile config(runtimeDir.filePath(QStringLiteral("weston.ini")));
     config.open(QIODevice::WriteOnly);
-    config.write("[core]\nidle-time=0\n[shell]\nbackground-color=0xff403020\n"
-                 "panel-position=none\n");
+    config.write("[core]\nidle-time=0\n[shell]\npanel-position=none\nbackground-color=0x" +
+                 QByteArray::number(background, 16) + "\n");
     config.close();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.path());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QRgb>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -18,6 +19,9 @@ public:
     void Export() const;
     // The composed screen, taken with weston's screenshooter, as PNG bytes.
     QByteArray Screenshot() const;
+
+    // The colour of its screen where no window is.
+    static constexpr QRgb background = 0xff403020;
 
     const QString socket;
 
