@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QProgressBar>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
@@ -128,6 +129,36 @@ TEST_P(Presented, Frame) {
 
 void Nothing(ShownViewer&) {}
 
+// Most of the window's area in its own colour is on the screen.
+bool OnScreen(const QWidget& window) {
+    const QRgb colour = window.palette().color(QPalette::Window).rgb();
+    const QImage screen = Screen();
+    int pixels = 0;
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x)
+            pixels += screen.pixel(x, y) == colour;
+    const QSize size = window.size() * window.devicePixelRatio();
+    return pixels * 2 > size.width() * size.height();
+}
+
+// A square of 300 x 300 cells, two triangles each: it takes a moment to load.
+std::string LargeGrid() {
+    const int n = 300;
+    std::string fsd = "1 FSTShape\n1\n0\n" + std::to_string((n + 1) * (n + 1)) + "\n";
+    for (int y = 0; y <= n; ++y)
+        for (int x = 0; x <= n; ++x)
+            fsd += std::to_string(x) + " " + std::to_string(y) + " 0\n";
+    fsd += std::to_string(2 * n * n) + "\n";
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const int a = y * (n + 1) + x;
+            fsd += "0 3 " + std::to_string(a) + " " + std::to_string(a + 1) + " " +
+                   std::to_string(a + n + 2) + "\n0 3 " + std::to_string(a) + " " +
+                   std::to_string(a + n + 2) + " " + std::to_string(a + n + 1) + "\n";
+        }
+    return fsd;
+}
+
 // The frame fills a window of that logical size. It may be a few logical pixels short: on
 // Wayland the decorations Qt draws overlap its edges.
 void ExpectFills(const QImage& frame, QSize size, qreal ratio) {
@@ -200,15 +231,7 @@ const Row rows[] = {
          AboutDlg about(&*viewer);
          QTimer::singleShot(0, [&] {
              WaitUntil([] { return false; }, 600);
-             const QColor colour = about.palette().color(QPalette::Window);
-             const QImage screen = Screen();
-             int pixels = 0;
-             for (int y = 0; y < screen.height(); ++y)
-                 for (int x = 0; x < screen.width(); ++x)
-                     pixels += screen.pixel(x, y) == colour.rgb();
-             const QSize size = about.size() * about.devicePixelRatio();
-             viewer.Messages().push_back(pixels * 2 > size.width() * size.height() ? "shown"
-                                                                                  : "not shown");
+             viewer.Messages().push_back(OnScreen(about) ? "shown" : "not shown");
              about.accept();
          });
          about.RunModal();
@@ -216,6 +239,28 @@ const Row rows[] = {
      [](const QImage& before, const QImage& after, ShownViewer& viewer) {
          EXPECT_EQ(viewer.Messages(), std::vector<std::string>{"shown"});
          EXPECT_NEAR(Stats(after).other, Stats(before).other, Stats(before).other / 20);
+     }},
+    // A load long enough to be seen: a progress window is on the screen while it runs.
+    {"ProgressWindowDuringALoad", "cube.fsd",
+     [](ShownViewer& viewer) {
+         static const ModelFolder folder;
+         folder.Write("large.fsd", LargeGrid());
+         QTimer watch;
+         QObject::connect(&watch, &QTimer::timeout, [&] {
+             for (QWidget* window : QApplication::topLevelWidgets())
+                 if (window->isVisible() && window->findChild<QProgressBar*>() != nullptr) {
+                     watch.stop();
+                     WaitUntil([] { return false; }, 300);
+                     viewer.Messages().push_back(OnScreen(*window) ? "shown" : "not shown");
+                 }
+         });
+         watch.start(50);
+         Drop(*viewer, folder.Path("large.fsd"));
+     },
+     [](const QImage&, const QImage&, ShownViewer& viewer) {
+         const std::vector<std::string>& seen = viewer.Messages();
+         EXPECT_NE(std::find(seen.begin(), seen.end(), "shown"), seen.end());
+         EXPECT_EQ(Caption(*viewer), "Object large.fsd consists of 180000 planes (90601 points)");
      }},
 };
 
