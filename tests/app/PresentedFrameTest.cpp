@@ -45,13 +45,14 @@ std::pair<int, int> Span(const std::vector<int>& counts) {
     return {std::max(first, 0), last};
 }
 
-// The screen, cut to the view's frame: the rows and columns that are mostly the
-// background's grey (the window's decorations hold a few grey pixels too).
+// The whole screen, read back from the X server or the compositor.
 QImage Screen() {
     return QImage::fromData(weston ? weston->Screenshot()
                                    : Run("import", {"-window", "root", "png:-"}));
 }
 
+// Where the view's frame is on the screen: the rows and columns that are mostly the
+// background's grey (the window's decorations hold a few grey pixels too).
 QRect FrameRect(const QImage& screen) {
     std::vector<int> rows(screen.height()), columns(screen.width());
     for (int y = 0; y < screen.height(); ++y)
@@ -91,7 +92,7 @@ void Drop(ViewerDlg& dialog, const std::string& path) {
     data->setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, data, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(dialog.Surface(), &drop);
-    WaitUntil([&] { return false; }, 200);
+    WaitUntil([] { return false; }, 200);  // the window loads the drop from its queue
     WaitUntil([&] { return !dialog.Loading(); });
 }
 
