@@ -1,10 +1,10 @@
 #include "ViewerDlg.h"
 
+#include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QVBoxLayout>
-#include <QWidget>
+#include <QWindow>
 
 #include "GlSurface.h"
 #include "Resources.h"
@@ -35,6 +35,27 @@ std::vector<std::string> LocalFiles(const QMimeData* data) {
     return paths;
 }
 
+// While a message box is up, the window takes no input, as under a modal box, but files
+// are still dropped on it: they are loaded after the load that shows the box.
+bool BlockedByBox(const QWidget* window, QEvent::Type type) {
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || modal == window)
+        return false;
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::Close:
+        return true;
+    default:
+        return false;
+    }
+}
+
 unsigned KeyState(const QMouseEvent& event) {
     unsigned state = 0;
     if (event.buttons() & Qt::LeftButton)
@@ -49,20 +70,20 @@ unsigned KeyState(const QMouseEvent& event) {
 }  // namespace
 
 ViewerDlg::ViewerDlg(std::vector<std::string> arguments, std::unique_ptr<ModelReadAhead> readAhead)
-    : Dialog(viewerTemplate),
-      arguments(std::move(arguments)),
-      startRead(std::move(readAhead)),
-      surface(new GlSurface) {
+    : Dialog(viewerTemplate), arguments(std::move(arguments)), startRead(std::move(readAhead)) {
     icon = Resources::LoadIcon(appIcon);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    // The container owns the surface. Keys stay with the dialog: the surface takes no focus,
-    // not even when it is clicked.
-    surface->setFlag(Qt::WindowDoesNotAcceptFocus);
-    QWidget* container = QWidget::createWindowContainer(surface, this);
-    container->setFocusPolicy(Qt::NoFocus);
-    layout->addWidget(container);
+    // The view draws on the window's own surface, the same way on every window system, and
+    // Qt's widget painting leaves it alone. The window takes the keys itself.
+    setAttribute(Qt::WA_PaintOnScreen);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    create();
+    surface = windowHandle();
+    GlSurface::MakeOpenGL(*surface);
+}
+
+QPaintEngine* ViewerDlg::paintEngine() const {
+    return nullptr;
 }
 
 bool ViewerDlg::OnInitDialog() {
@@ -70,11 +91,6 @@ bool ViewerDlg::OnInitDialog() {
     setWindowIcon(icon);
     // From here on the surface's events, dropped files among them, reach the handlers.
     surface->installEventFilter(this);
-    // The surface gets its size on screen before the view binds to it: the software
-    // renderer takes a window's size when a context is first bound to it and again only
-    // after a swap, so the first frame would otherwise be drawn at the surface's size
-    // before its layout.
-    surface->resize(rect().size());
     view.Bind(surface);
     const QSize client = rect().size() * surface->devicePixelRatio();
     view.SetClearColor(0.5f, 0.5f, 0.5f);
@@ -107,7 +123,7 @@ void ViewerDlg::RequestRepaint() {
     surface->requestUpdate();
 }
 
-GlSurface* ViewerDlg::Surface() const {
+QWindow* ViewerDlg::Surface() const {
     return surface;
 }
 
@@ -118,6 +134,10 @@ bool ViewerDlg::Loading() const {
 bool ViewerDlg::eventFilter(QObject* watched, QEvent* event) {
     if (watched != surface)
         return Dialog::eventFilter(watched, event);
+    if (BlockedByBox(this, event->type())) {
+        event->ignore();
+        return true;
+    }
     switch (event->type()) {
     case QEvent::Expose:
         // Drawn with the next update, as the window system paints an invalid window once
@@ -126,8 +146,14 @@ bool ViewerDlg::eventFilter(QObject* watched, QEvent* event) {
         RequestRepaint();
         return false;
     case QEvent::UpdateRequest:
-        if (surface->isExposed())
+        if (surface->isExposed()) {
             OnPaint();
+            // Where Qt draws the window's decorations itself (Wayland), they show from the
+            // window's second frame on: the first frame is followed by one more.
+            if (!firstFrameShown)
+                RequestRepaint();
+            firstFrameShown = true;
+        }
         return false;
     case QEvent::Resize: {
         const QSize size = surface->size() * surface->devicePixelRatio();

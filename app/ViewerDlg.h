@@ -11,9 +11,9 @@
 #include "GlView.h"
 #include "ModelReadAhead.h"
 
-class GlSurface;
 class QContextMenuEvent;
 class QWheelEvent;
+class QWindow;
 
 // The main window (template 102). Its whole client area is the OpenGL surface of the view,
 // which shows the loaded shape with the axes. It owns the one view and the one shape of
@@ -68,7 +68,8 @@ public:
     // Opens the About box modally.
     void OnAbout();
 
-    GlSurface* Surface() const;
+    // The window the view draws into.
+    QWindow* Surface() const;
     // True while a model is being loaded.
     bool Loading() const;
 
@@ -84,6 +85,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Closing the window ends the program, also in the middle of a load: the files still
+    // to load are dropped.
+    void done(int result) override;
+    // None: only the view draws on the window.
+    QPaintEngine* paintEngine() const override;
 
 private:
     void LoadPendingFiles();
@@ -94,7 +100,8 @@ private:
 
     std::vector<std::string> arguments;
     std::unique_ptr<ModelReadAhead> startRead;  // until the first load takes it
-    GlSurface* surface;
+    QWindow* surface;
     bool loading = false;
+    bool firstFrameShown = false;
     std::deque<std::string> pendingFiles;
 };

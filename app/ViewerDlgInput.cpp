@@ -4,6 +4,8 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "AboutDlg.h"
 #include "FileError.h"
@@ -137,6 +139,17 @@ void ViewerDlg::OnDropFiles(const std::vector<std::string>& paths) {
     // A load that runs already takes these files when it has ended: loads never nest.
     if (!loading)
         LoadPendingFiles();
+}
+
+void ViewerDlg::done(int result) {
+    pendingFiles.clear();
+    Dialog::done(result);
+    // A load runs nested in the window's event handling and would go on, with its progress
+    // windows, over no main window: the program ends here instead. Nothing is left to save.
+    if (loading) {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
 }
 
 // A file error of one file ends its load only; the next file is still loaded.

@@ -1,9 +1,11 @@
 #include "GlSurface.h"
 
-#include <QSurfaceFormat>
-
 GlSurface::GlSurface(QWindow* parent) : QWindow(parent) {
     setSurfaceType(QSurface::OpenGLSurface);
+    setFormat(Format());
+}
+
+QSurfaceFormat GlSurface::Format() {
     QSurfaceFormat format;
     format.setRenderableType(QSurfaceFormat::OpenGL);
     format.setProfile(QSurfaceFormat::CompatibilityProfile);
@@ -13,5 +15,15 @@ GlSurface::GlSurface(QWindow* parent) : QWindow(parent) {
     format.setAlphaBufferSize(0);
     format.setDepthBufferSize(24);
     format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
-    setFormat(format);
+    return format;
+}
+
+void GlSurface::MakeOpenGL(QWindow& window) {
+    const bool made = window.handle() != nullptr;
+    if (made)
+        window.destroy();
+    window.setSurfaceType(QSurface::OpenGLSurface);
+    window.setFormat(Format());
+    if (made)
+        window.create();
 }

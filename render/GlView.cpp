@@ -1,12 +1,11 @@
 #include "GlView.h"
 
 #include <QOpenGLContext>
+#include <QWindow>
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include "GlSurface.h"
-
-void GlView::Bind(GlSurface* surface) {
+void GlView::Bind(QWindow* surface) {
     deviceContext = surface;
     if (surface != nullptr) {
         if (surface->handle() == nullptr)
@@ -90,7 +89,7 @@ void GlView::EndFrame() {
     inFrame = false;
     // A window that is not exposed (minimised, unmapped) has nothing to show.
     if (deviceContext != nullptr && deviceContext->isExposed())
-        renderContext->swapBuffers(deviceContext);
+        Present();
     DoneCurrent();
 }
 
@@ -174,6 +173,22 @@ bool GlView::MakeCurrent() {
         return true;
     renderContext->doneCurrent();
     return false;
+}
+
+// A window system may give the window an alpha channel although none was asked for
+// (Wayland does, for the decorations drawn around it), and the frame is cleared with alpha
+// 0: the alpha is set to 1 before the swap, so the frame shows opaque.
+void GlView::Present() {
+    if (deviceContext->format().alphaBufferSize() > 0) {
+        GLfloat clear[4];
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(clear[0], clear[1], clear[2], clear[3]);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
+    renderContext->swapBuffers(deviceContext);
 }
 
 void GlView::DoneCurrent() {

@@ -6,8 +6,8 @@
 #include "PlaneTexCoords.h"
 
 class FstShape;
-class GlSurface;
 class QOpenGLContext;
+class QWindow;
 
 // The OpenGL drawing surface and camera of the main window: sets up the state and the
 // perspective projection, opens and closes every frame, draws the axes and the look-at
@@ -19,9 +19,9 @@ public:
     GlView(const GlView&) = delete;
     GlView& operator=(const GlView&) = delete;
 
-    // Takes the surface (created here if it is not yet) and makes a context for it;
-    // sets the camera defaults. Leaves no context current.
-    void Bind(GlSurface* surface);
+    // Takes the surface, an OpenGL window (made here if it is not yet), and makes a
+    // context for it; sets the camera defaults. Leaves no context current.
+    void Bind(QWindow* surface);
     // Draws with the context that the program has made current and keeps current (one
     // without a window): the view then neither makes a context current nor releases one,
     // and the end of a frame presents nothing. Sets the camera defaults as Bind does.
@@ -57,7 +57,7 @@ public:
     double textureScale = 1.0;
     int textureWidth = 0;
     int textureHeight = 0;
-    GlSurface* deviceContext = nullptr;
+    QWindow* deviceContext = nullptr;
     QOpenGLContext* renderContext = nullptr;
     double distance = 400.0;
     double translateX = 0.0;
@@ -78,6 +78,8 @@ private:
     // cannot be, which is always the case for an unbound view.
     bool MakeCurrent();
     void DoneCurrent();
+    // Shows the frame drawn in the back buffer, opaque.
+    void Present();
 
     // Between a BeginFrame that made the context current and its EndFrame; the drawing
     // operations draw nothing outside a frame.

@@ -39,10 +39,18 @@ void WindowServices::MessageBox(const std::string& text) {
         std::fprintf(stderr, "%s%s", text.c_str(), ended ? "" : "\n");
         return;
     }
+    // Modal, but blocking no other window: the main window keeps taking dropped files
+    // while the box is up (it turns away the rest of its input itself). Placed over the
+    // main window as a box owned by it would be.
     QMessageBox box(QMessageBox::NoIcon, QString(), QString::fromStdString(text),
-                    QMessageBox::Ok, Dialog::MainWindow());
+                    QMessageBox::Ok);
+    box.setWindowModality(Qt::WindowModal);
     box.setTextFormat(Qt::PlainText);
     ShortenLongText(box);
+    if (const QWidget* owner = Dialog::MainWindow(); owner != nullptr && owner->isVisible()) {
+        box.adjustSize();
+        box.move(owner->geometry().center() - box.rect().center());
+    }
     box.exec();
 }
 

@@ -9,8 +9,9 @@
 class WindowServices {
 public:
     // Modal message box with the text as given, one OK button and no caption of ours.
-    // Returns once the user has dismissed it. Owned by the main window when there is one.
-    // Without windows, the text is written to standard error as a line.
+    // Returns once the user has dismissed it. Placed over the main window when there is
+    // one, which it does not block. Without windows, the text is written to standard
+    // error as a line.
     static void MessageBox(const std::string& text);
 
     // Ends the process at once with status 255; nothing after it runs.

@@ -5,7 +5,9 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <filesystem>
 #include <functional>
@@ -105,6 +107,24 @@ void DragMouse(QPoint from, QPoint to, const QString& button = "1") {
         Pause(30);
     }
     Xdotool({"mouseup", button});
+}
+
+// A program that drags the files to the point given, as a file manager does, and ends.
+void DragFiles(const QStringList& files, QPoint to) {
+    QProcess source;
+    source.start(QStringLiteral(VANTIRO_DRAG_SOURCE), files);
+    const QString sourceWindow = WaitForWindow("^Vantiro drag source$");
+    ASSERT_FALSE(sourceWindow.isEmpty());
+    DragMouse(Geometry(sourceWindow).center(), to);
+    Pause(500);
+    source.kill();
+    source.waitForFinished();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
 }
 
 // The program, started with the arguments and ended when the test is over.
@@ -394,5 +414,85 @@ INSTANTIATE_TEST_SUITE_P(Rows, EndToEnd, testing::Values(
         [](const std::vector<QImage>& shots) { EXPECT_GT(Stats(shots.at(0)).other, 10000); },
         0, QString(), "caf\xe9"}),
     RowName());
+
+// Drops queued behind a load, with the real program and a real drag from another program.
+class DropQueue : public testing::Test {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            GTEST_SKIP() << "needs an X display";
+    }
+};
+
+// The cube whose .tx names an image that is not there: its load shows a box that stays.
+QString CubeWithoutImage(const QTemporaryDir& folder) {
+    QFile tx(examples + "/cube.tx");
+    tx.open(QIODevice::ReadOnly);
+    QByteArray coordinates = tx.readAll();
+    coordinates = "missing.png" + coordinates.mid(coordinates.indexOf('\n'));
+    WriteFile(folder.filePath("noimage.tx"), coordinates);
+    QFile::copy(examples + "/cube.fsd", folder.filePath("noimage.fsd"));
+    return folder.filePath("noimage.fsd");
+}
+
+// A file dropped while a load's message box is up is loaded once the box is closed.
+TEST_F(DropQueue, ADropDuringAMessageBoxIsLoadedAfterIt) {
+    QTemporaryDir folder;
+    Vantiro vantiro({examples + "/cube.fsd"});
+    const QString window = WaitForWindow("^Object cube.fsd");
+    ASSERT_FALSE(window.isEmpty());
+    // Next to the window's corner, away from the box centred on it.
+    const QPoint corner = Geometry(window).topLeft() + QPoint(20, 20);
+    DragFiles({CubeWithoutImage(folder)}, corner);
+    QString box;
+    for (int i = 0; i < 100 && box.isEmpty(); ++i, Pause(100))
+        for (const QString& found : QString::fromLatin1(Tool(
+                 QStringLiteral("xdotool"), {"search", "--onlyvisible", "--pid", vantiro.Pid()}))
+                                        .split('\n', Qt::SkipEmptyParts))
+            if (found != window && Geometry(found).width() < 400)
+                box = found;
+    ASSERT_FALSE(box.isEmpty());
+    DragFiles({examples + "/globe.fsd"}, corner);
+    // The rest of the window's input waits for the box, as under any modal box.
+    Type(window, {"Escape"});
+    Type(box, {"Return"});
+    EXPECT_FALSE(WaitForWindow("^Object globe.fsd consists of 960 planes \\(482 points\\)$").isEmpty());
+    Type(window, {"Escape"});
+    ASSERT_TRUE(vantiro.Ended());
+}
+
+// Escape during a drop of many large models closes the window and ends the program: the
+// rest of the queue is not loaded.
+TEST_F(DropQueue, EscapeDuringTheQueueEndsTheProgram) {
+    QTemporaryDir folder;
+    QByteArray fsd = "1 FSTShape\n1\n0\n";
+    const int n = 800;
+    fsd += QByteArray::number((n + 1) * (n + 1)) + "\n";
+    for (int y = 0; y <= n; ++y)
+        for (int x = 0; x <= n; ++x)
+            fsd += QByteArray::number(x) + " " + QByteArray::number(y) + " 0\n";
+    fsd += QByteArray::number(n * n) + "\n";
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const int a = y * (n + 1) + x;
+            fsd += "0 3 " + QByteArray::number(a) + " " + QByteArray::number(a + 1) + " " +
+                   QByteArray::number(a + n + 2) + "\n";
+        }
+    // A fifth of a second or so each: the queue of 60 takes as long as a user would wait.
+    QStringList models{folder.filePath("large0.fsd")};
+    WriteFile(models.back(), fsd);
+    for (int i = 1; i < 60; ++i) {
+        models << folder.filePath(QStringLiteral("large%1.fsd").arg(i));
+        std::filesystem::create_hard_link(models.front().toStdString(), models.back().toStdString());
+    }
+    Vantiro vantiro({examples + "/cube.fsd"});
+    const QString window = WaitForWindow("^Object cube.fsd");
+    ASSERT_FALSE(window.isEmpty());
+    DragFiles(models, Geometry(window).center());
+    ASSERT_FALSE(WaitForWindow("^Object large[0-9]+\\.fsd").isEmpty());
+    Type(window, {"Escape"});
+    ASSERT_TRUE(vantiro.Ended(3000)) << "still loading the queue";
+    EXPECT_EQ(vantiro.ExitCode(), 0);
+}
 
 }  // namespace

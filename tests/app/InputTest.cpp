@@ -21,7 +21,7 @@ namespace {
 
 void Move(ViewerDlg& dialog, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x,
           int y) {
-    GlSurface* surface = dialog.Surface();
+    QWindow* surface = dialog.Surface();
     const QPointF at(x, y);
     QMouseEvent move(QEvent::MouseMove, at, surface->mapToGlobal(at), Qt::NoButton, buttons,
                      modifiers);
@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, Keys, testing::ValuesIn(keyCases),
                          RowName());
 
 void Wheel(ViewerDlg& dialog, int angleDelta, Qt::KeyboardModifiers modifiers) {
-    GlSurface* surface = dialog.Surface();
+    QWindow* surface = dialog.Surface();
     const QPointF at(20, 20);
     QWheelEvent wheel(at, surface->mapToGlobal(at), QPoint(), QPoint(0, angleDelta),
                       Qt::NoButton, modifiers, Qt::NoScrollPhase, false);

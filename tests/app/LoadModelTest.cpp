@@ -202,12 +202,12 @@ TEST_P(StartReadTest, TheFirstLoadShowsItsOwnModel) {
     EXPECT_EQ(Caption(dialog), "Object first.fsd consists of 2 planes (4 points)");
     EXPECT_EQ(dialog.shape.texCoordCount, 2);
     EXPECT_DOUBLE_EQ(dialog.view.translateX, -5);
-    EXPECT_TRUE(closer.texts.empty());
+    EXPECT_TRUE(closer.boxes.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, StartReadTest,
                          testing::Values(StartReadRow{"SameModel", "first"}, StartReadRow{"AnotherModel", "other"}),
-                         [](const testing::TestParamInfo<StartReadRow>& info) { return info.param.name; });
+                         RowName());
 
 TEST(LoadModel, TheTexturedShapeIsDrawnAtTheCentre) {
     ModelFolder folder;

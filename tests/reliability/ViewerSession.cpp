@@ -60,7 +60,7 @@ void ViewerSession::PressKey(int key) {
 }
 
 void ViewerSession::MoveMouse(Qt::MouseButtons buttons, int x, int y) {
-    GlSurface* surface = dialog->Surface();
+    QWindow* surface = dialog->Surface();
     const QPointF at(x, y);
     QMouseEvent move(QEvent::MouseMove, at, surface->mapToGlobal(at), Qt::NoButton, buttons,
                      Qt::NoModifier);

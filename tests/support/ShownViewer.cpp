@@ -23,7 +23,7 @@ ShownViewer::~ShownViewer() {
 }
 
 QImage LastFrame(ViewerDlg& dialog) {
-    GlSurface* surface = dialog.Surface();
+    QWindow* surface = dialog.Surface();
     const QSize size = surface->size() * surface->devicePixelRatio();
     QImage frame(size, QImage::Format_RGBA8888);
     QOpenGLContext* context = dialog.view.renderContext;

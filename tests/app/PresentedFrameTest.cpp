@@ -1,0 +1,352 @@
+// What reaches the screen, on the window system the tests run on: X11 (the display they are
+// given) or Wayland (with --wayland, a headless compositor of their own). The frames are
+// read back from the X server or the compositor, not from the view's buffers. The input
+// is sent in-process, as the compositor has no input devices.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QProgressBar>
+#include <QTimer>
+#include <QUrl>
+#include <QWindow>
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include "AboutDlg.h"
+#include "AppTestSupport.h"
+#include "RowName.h"
+#include "HeadlessWeston.h"
+
+namespace {
+
+std::unique_ptr<HeadlessWeston> weston;
+
+QByteArray Run(const QString& program, const QStringList& arguments) {
+    QProcess tool;
+    tool.start(program, arguments);
+    tool.waitForFinished(15000);
+    return tool.readAllStandardOutput();
+}
+
+// The first and last index whose count is at least half the largest, or (0, -1).
+std::pair<int, int> Span(const std::vector<int>& counts) {
+    const int most = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
+    int first = -1, last = -1;
+    for (int i = 0; i < static_cast<int>(counts.size()); ++i)
+        if (most > 0 && counts[i] * 2 >= most) {
+            first = first < 0 ? i : first;
+            last = i;
+        }
+    return {std::max(first, 0), last};
+}
+
+// The whole screen, read back from the X server or the compositor.
+QImage Screen() {
+    return QImage::fromData(weston ? weston->Screenshot()
+                                   : Run("import", {"-window", "root", "png:-"}));
+}
+
+// Where the view's frame is on the screen: the rows and columns that are mostly the
+// background's grey (the window's decorations hold a few grey pixels too).
+QRect FrameRect(const QImage& screen) {
+    std::vector<int> rows(screen.height()), columns(screen.width());
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x)
+            if (IsGrey(screen.pixel(x, y))) {
+                ++rows[y];
+                ++columns[x];
+            }
+    const auto [top, bottom] = Span(rows);
+    const auto [left, right] = Span(columns);
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+QImage FrameOf(const QImage& screen) {
+    const QRect box = FrameRect(screen);
+    return box.isEmpty() ? QImage() : screen.copy(box);
+}
+
+QImage FrameOnScreen() {
+    return FrameOf(Screen());
+}
+
+// The frame once the last one asked for has reached the screen; a window just shown may
+// take the compositor a moment more.
+QImage OnScreen() {
+    QImage frame;
+    for (int i = 0; i < 20 && frame.isNull(); ++i) {
+        WaitUntil([] { return false; }, 400);
+        frame = FrameOnScreen();
+    }
+    return frame;
+}
+
+void Drop(ViewerDlg& dialog, const std::string& path) {
+    auto* data = new QMimeData;
+    data->setParent(&dialog);  // the event does not own its data
+    data->setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, data, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(dialog.Surface(), &drop);
+    WaitUntil([] { return false; }, 200);  // the window loads the drop from its queue
+    WaitUntil([&] { return !dialog.Loading(); });
+}
+
+void Move(ViewerDlg& dialog, Qt::MouseButtons buttons, int x, int y) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(x, y), dialog.Surface()->mapToGlobal(QPointF(x, y)),
+                     Qt::NoButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(dialog.Surface(), &move);
+}
+
+void Key(ViewerDlg& dialog, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(&dialog, &press);
+}
+
+// What a row's input saw, for its checks.
+std::vector<std::string>& Notes() {
+    static std::vector<std::string> notes;
+    return notes;
+}
+
+struct Row {
+    const char* name;
+    const char* model;
+    std::function<void(ShownViewer&)> input;
+    // The frame on screen before the input and after it.
+    std::function<void(const QImage& before, const QImage& after, ShownViewer&)> expect;
+};
+
+class Presented : public testing::TestWithParam<Row> {};
+
+TEST_P(Presented, Frame) {
+    const Row& row = GetParam();
+    ShownViewer viewer({"vantiro", ExamplePath(row.model)});
+    const QImage before = OnScreen();
+    ASSERT_FALSE(before.isNull()) << "no frame on the screen";
+    row.input(viewer);
+    const QImage after = OnScreen();
+    ASSERT_FALSE(after.isNull()) << "no frame on the screen";
+    row.expect(before, after, viewer);
+}
+
+void Nothing(ShownViewer&) {}
+
+// Most of the window's area in its own colour is on the screen.
+bool OnScreen(const QWidget& window) {
+    const QRgb colour = window.palette().color(QPalette::Window).rgb();
+    const QImage screen = Screen();
+    int pixels = 0;
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x)
+            pixels += screen.pixel(x, y) == colour;
+    const QSize size = window.size() * window.devicePixelRatio();
+    return pixels * 2 > size.width() * size.height();
+}
+
+// A square of 300 x 300 cells, two triangles each: it takes a moment to load.
+std::string LargeGrid() {
+    const int n = 700;
+    std::string fsd = "1 FSTShape\n1\n0\n" + std::to_string((n + 1) * (n + 1)) + "\n";
+    for (int y = 0; y <= n; ++y)
+        for (int x = 0; x <= n; ++x)
+            fsd += std::to_string(x) + " " + std::to_string(y) + " 0\n";
+    fsd += std::to_string(2 * n * n) + "\n";
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const int a = y * (n + 1) + x;
+            fsd += "0 3 " + std::to_string(a) + " " + std::to_string(a + 1) + " " +
+                   std::to_string(a + n + 2) + "\n0 3 " + std::to_string(a) + " " +
+                   std::to_string(a + n + 2) + " " + std::to_string(a + n + 1) + "\n";
+        }
+    return fsd;
+}
+
+// The frame fills a window of that logical size. It may be a few logical pixels short: on
+// Wayland the decorations Qt draws overlap its edges.
+void ExpectFills(const QImage& frame, QSize size, qreal ratio) {
+    const int border = static_cast<int>(4 * ratio);
+    EXPECT_NEAR(frame.width(), size.width() * ratio, border);
+    EXPECT_NEAR(frame.height(), size.height() * ratio, border);
+}
+
+// The frame's middle, where the model is.
+QImage Middle(const QImage& frame) {
+    return frame.copy(QRect(QPoint(), QSize(200, 200)).translated(frame.rect().center() - QPoint(100, 100)));
+}
+
+const Row rows[] = {
+    {"TexturedWithAxes", "globe.fsd", Nothing,
+     [](const QImage&, const QImage& frame, ShownViewer& viewer) {
+         ExpectFills(frame, viewer->Surface()->size(), viewer->Surface()->devicePixelRatio());
+         const FrameStats stats = Stats(frame);
+         EXPECT_GT(stats.other, 20000);
+         EXPECT_GT(stats.red, 20);
+         EXPECT_GT(stats.green, 20);
+     }},
+    // Smaller, so that it stays on the screen wherever the compositor put it.
+    {"FillsTheWindowAfterAResize", "cube.fsd",
+     [](ShownViewer& viewer) {
+         viewer->resize(400, 300);
+         WaitUntil([&] { return viewer->Surface()->width() == 400; });
+     },
+     [](const QImage&, const QImage& frame, ShownViewer& viewer) {
+         ExpectFills(frame, QSize(400, 300), viewer->Surface()->devicePixelRatio());
+         EXPECT_GT(Stats(frame).other, 1000);
+     }},
+    {"DragTurnsTheModel", "cube.fsd",
+     [](ShownViewer& viewer) {
+         for (int x = 100; x <= 160; x += 10)
+             Move(*viewer, Qt::LeftButton, x, 100);
+     },
+     [](const QImage& before, const QImage& after, ShownViewer&) {
+         EXPECT_NE(Middle(after), Middle(before));
+     }},
+    {"F4HidesThePlanes", "globe.fsd", [](ShownViewer& viewer) { Key(*viewer, Qt::Key_F4); },
+     [](const QImage&, const QImage& frame, ShownViewer&) {
+         EXPECT_LT(Stats(frame).other, 100);
+         EXPECT_GT(Stats(frame).red, 20);
+     }},
+    {"DropLoadsTheModel", "cube.fsd",
+     [](ShownViewer& viewer) { Drop(*viewer, ExamplePath("globe.fsd")); },
+     [](const QImage& before, const QImage& after, ShownViewer& viewer) {
+         EXPECT_EQ(Caption(*viewer), "Object globe.fsd consists of 960 planes (482 points)");
+         EXPECT_GT(Stats(after).other, Stats(before).other + 10000);
+     }},
+    {"BoxOfABadFileLeavesTheView", "cube.fsd",
+     [](ShownViewer& viewer) {
+         static const ModelFolder folder;
+         folder.Write("bad.fsd", "not a shape\n");
+         Drop(*viewer, folder.Path("bad.fsd"));
+         Notes() = {folder.Path("bad.fsd")};
+     },
+     [](const QImage& before, const QImage& after, ShownViewer& viewer) {
+         EXPECT_EQ(viewer.closer.Texts(),
+                   std::vector<std::string>{"File " + Notes().at(0) + " is not FST file!"});
+         EXPECT_NEAR(Stats(after).other, Stats(before).other, Stats(before).other / 20);
+         EXPECT_GT(Stats(after).red, 20);
+     }},
+    // The box is on the screen, in its own colour, over the view, which is drawn again
+    // once it is closed.
+    {"AboutBoxOverTheView", "cube.fsd",
+     [](ShownViewer& viewer) {
+         AboutDlg about(&*viewer);
+         Notes().clear();
+         QTimer::singleShot(0, [&] {
+             WaitUntil([] { return false; }, 600);
+             Notes().push_back(OnScreen(about) ? "shown" : "not shown");
+             about.accept();
+         });
+         about.RunModal();
+     },
+     [](const QImage& before, const QImage& after, ShownViewer&) {
+         EXPECT_EQ(Notes(), std::vector<std::string>{"shown"});
+         EXPECT_NEAR(Stats(after).other, Stats(before).other, Stats(before).other / 20);
+     }},
+    // A load long enough to be seen: a progress window is on the screen while it runs.
+    {"ProgressWindowDuringALoad", "cube.fsd",
+     [](ShownViewer& viewer) {
+         static const ModelFolder folder;
+         folder.Write("large.fsd", LargeGrid());
+         Notes().clear();
+         QTimer watch;
+         QObject::connect(&watch, &QTimer::timeout, [&] {
+             for (QWidget* window : QApplication::topLevelWidgets())
+                 if (window->isVisible() && window->findChild<QProgressBar*>() != nullptr) {
+                     watch.stop();
+                     WaitUntil([] { return false; }, 300);
+                     Notes().push_back(OnScreen(*window) ? "shown" : "not shown");
+                 }
+         });
+         watch.start(0);
+         Drop(*viewer, folder.Path("large.fsd"));
+     },
+     [](const QImage&, const QImage&, ShownViewer& viewer) {
+         const std::vector<std::string>& seen = Notes();
+         EXPECT_NE(std::find(seen.begin(), seen.end(), "shown"), seen.end());
+         EXPECT_EQ(Caption(*viewer), "Object large.fsd consists of 980000 planes (491401 points)");
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, Presented, testing::ValuesIn(rows), RowName());
+
+// The program itself, started as a user starts it, with what needs no input.
+struct ProgramRow {
+    const char* name;
+    const char* scaleFactor;
+    std::function<void(const QImage& screen)> expect;
+};
+
+class Program : public testing::TestWithParam<ProgramRow> {};
+
+TEST_P(Program, Frame) {
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_SCALE_FACTOR", GetParam().scaleFactor);
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(VANTIRO_PROGRAM), {QString::fromStdString(ExamplePath("globe.fsd"))});
+    ASSERT_TRUE(program.waitForStarted());
+    WaitUntil([] { return false; }, 2500);
+    OnScreen();
+    GetParam().expect(Screen());
+    program.kill();
+    program.waitForFinished();
+}
+
+const ProgramRow programRows[] = {
+    {"TexturedWithAxes", "1",
+     [](const QImage& screen) {
+         const QImage frame = FrameOf(screen);
+         EXPECT_GT(Stats(frame).other, 20000);
+         EXPECT_GT(Stats(frame).red, 20);
+         // The decorations that the program draws itself on Wayland (X11 here has no window
+         // manager to draw any) are there from the start, above the frame.
+         if (weston) {
+             const QRect box = FrameRect(screen);
+             EXPECT_NE(screen.pixel(box.center().x(), box.top() - 10), HeadlessWeston::background);
+         }
+     }},
+    // Twice the pixels: the frame still fills the window, with the globe in its middle.
+    {"DoubleScale", "2",
+     [](const QImage& screen) {
+         const QImage frame = FrameOf(screen);
+         ASSERT_GT(frame.width(), 1000);
+         const QRgb middle = frame.pixel(frame.width() / 2 - 30, frame.height() / 2 - 30);
+         EXPECT_GT(std::max(qBlue(middle), qGreen(middle)), qRed(middle) + 40);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, Program, testing::ValuesIn(programRows), RowName());
+
+}  // namespace
+
+// With --wayland the tests run on a headless compositor started here; with --wayland=2 on
+// one whose screen has two device pixels to a logical one.
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
+    const std::string option = argc > 1 ? argv[1] : "";
+    if (option.rfind("--wayland", 0) == 0) {
+        weston = std::make_unique<HeadlessWeston>(option == "--wayland=2" ? 2 : 1);
+        if (!weston->Running()) {
+            fprintf(stderr, "weston did not start\n");
+            return 1;
+        }
+        weston->Export();
+    } else {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+    int result;
+    {
+        QApplication application(argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    weston.reset();
+    return result;
+}

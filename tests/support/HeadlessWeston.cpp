@@ -1,0 +1,75 @@
+#include "HeadlessWeston.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+HeadlessWeston::HeadlessWeston(int scale)
+    : socket(QStringLiteral("vantiro-%1").arg(QCoreApplication::applicationPid())) {
+    QFile::setPermissions(runtimeDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                 QFileDevice::ExeOwner);
+    // A plain dark screen without a panel, so that what the clients show stands out (and a
+    // frame that is not opaque shows mixed with it), and no blanking however long a test
+    // takes.
+    QFile config(runtimeDir.filePath(QStringLiteral("weston.ini")));
+    config.open(QIODevice::WriteOnly);
+    config.write("[core]\nidle-time=0\n[shell]\npanel-position=none\nbackground-color=0x" +
+                 QByteArray::number(background, 16) + "\n");
+    config.close();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.path());
+    weston.setProcessEnvironment(environment);
+    weston.start(QStringLiteral("weston"),
+                 {"--backend=headless-backend.so", "--use-pixman", "--width=1280", "--height=1024",
+                  "--scale=" + QString::number(scale),
+                  "--socket=" + socket,
+                  "--debug", "--config=" + config.fileName()});
+    QElapsedTimer timer;
+    timer.start();
+    while (!Running() && weston.state() != QProcess::NotRunning && timer.elapsed() < 10000)
+        QThread::msleep(20);
+}
+
+HeadlessWeston::~HeadlessWeston() {
+    weston.terminate();
+    if (!weston.waitForFinished(5000))
+        weston.kill();
+    weston.waitForFinished();
+}
+
+bool HeadlessWeston::Running() const {
+    return QFileInfo::exists(runtimeDir.filePath(socket));
+}
+
+void HeadlessWeston::Export() const {
+    qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
+    qputenv("WAYLAND_DISPLAY", socket.toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "wayland");
+}
+
+QByteArray HeadlessWeston::Screenshot() const {
+    QTemporaryDir folder;
+    QProcess shooter;
+    shooter.setWorkingDirectory(folder.path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.path());
+    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), socket);
+    shooter.setProcessEnvironment(environment);
+    shooter.start(QStringLiteral("weston-screenshooter"), {});
+    // The client's frames keep coming while the compositor composes the screen.
+    QElapsedTimer timer;
+    timer.start();
+    while (!shooter.waitForFinished(20) && timer.elapsed() < 10000)
+        QCoreApplication::processEvents();
+    if (shooter.state() != QProcess::NotRunning)
+        shooter.kill();
+    const QStringList shots = QDir(folder.path()).entryList({"*.png"});
+    if (shots.isEmpty())
+        return QByteArray();
+    QFile shot(folder.filePath(shots.front()));
+    shot.open(QIODevice::ReadOnly);
+    return shot.readAll();
+}
