@@ -62,8 +62,10 @@ void GlView::LoadTexture(unsigned int& slot, std::pair<int, int>& size, std::str
 }
 
 int GlView::UploadTexture(unsigned int& slot, std::string fileName) {
+    GLint largestSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largestSide);
     TextureImage image;
-    if (!image.Load(fileName)) {
+    if (!image.Load(fileName, largestSide)) {
         WindowServices::MessageBox("Cannot load image " + fileName + "\n");
         return 0;
     }
