@@ -119,10 +119,12 @@ std::uint64_t AvailableBytes() {
     return std::uint64_t(sysconf(_SC_AVPHYS_PAGES)) * std::uint64_t(sysconf(_SC_PAGESIZE));
 }
 
-// Bytes of the decoded pixels, at the depth the reader decodes to (4 bytes a pixel where it
-// does not tell).
-std::uint64_t DecodedBytes(QSize size, QImage::Format format) {
-    const int depth = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+// Bits per pixel of the format the reader decodes to; 32 where it does not tell.
+int DepthOf(QImage::Format format) {
+    return format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+}
+
+std::uint64_t BytesOf(QSize size, int depth) {
     return (std::uint64_t(size.width()) * std::uint64_t(depth) + 7) / 8 * std::uint64_t(size.height());
 }
 
@@ -130,14 +132,12 @@ bool FitsSide(QSize size, int largestSide) {
     return size.width() <= largestSide && size.height() <= largestSide;
 }
 
-// Lets Qt's reader allocate what the checks let through, and no more: Qt counts every
-// image at no less than 4 bytes a pixel against its limit, so the limit is set to the
-// image's own size so counted, or, where the size is not told before decoding, to the
-// memory the checks allow.
-void SetAllocationLimit(QSize size, std::uint64_t allowedBytes) {
+// Lets Qt's reader allocate what the checks let through: Qt counts every image at no less
+// than 32 bits a pixel against its limit, so the limit is set to the image's size so
+// counted, or, where the size is not told before decoding, to the memory the checks allow.
+void SetAllocationLimit(QSize size, QImage::Format format, std::uint64_t allowedBytes) {
     constexpr std::uint64_t megabyte = 1 << 20;
-    const std::uint64_t bytes = size.isValid() ? std::uint64_t(size.width()) * std::uint64_t(size.height()) * 4
-                                               : allowedBytes;
+    const std::uint64_t bytes = size.isValid() ? BytesOf(size, std::max(DepthOf(format), 32)) : allowedBytes;
     const std::uint64_t megabytes = bytes / megabyte + 1;
     QImageReader::setAllocationLimit(int(std::min<std::uint64_t>(megabytes, std::numeric_limits<int>::max())));
 }
@@ -148,12 +148,13 @@ QImage Decode(QFile& file, const std::string& fileName, int largestSide) {
     const std::uint64_t allowedBytes = AvailableBytes() / 4;
     QImageReader reader(&file, Suffix(fileName));
     const QSize size = reader.size();
-    if (size.isValid() && (!FitsSide(size, largestSide) || DecodedBytes(size, reader.imageFormat()) > allowedBytes))
+    const QImage::Format format = reader.imageFormat();
+    if (size.isValid() && (!FitsSide(size, largestSide) || BytesOf(size, DepthOf(format)) > allowedBytes))
         return {};
-    SetAllocationLimit(size, allowedBytes);
+    SetAllocationLimit(size, format, allowedBytes);
     const QImage decoded = reader.read();
     if (decoded.isNull() || !FitsSide(decoded.size(), largestSide) ||
-        DecodedBytes(decoded.size(), decoded.format()) > allowedBytes)
+        BytesOf(decoded.size(), decoded.depth()) > allowedBytes)
         return {};
     return decoded;
 }

@@ -200,9 +200,12 @@ TEST_F(TextureLoadTest, DepthsOtherThan8_24And32AreRefusedOverTheOpenProgressWin
     deepGrey.fill(Qt::gray);
     QImage mono(5, 3, QImage::Format_Mono);
     mono.fill(1);
+    // Decoded at 64 bits a pixel, twice what Qt counts an image at the least.
+    QImage deepLarge(1024, 1024, QImage::Format_RGBA64);
+    deepLarge.fill(Qt::darkRed);
     const std::pair<const char*, QImage> rows[] = {
         {"mono.png", mono}, {"mono.pbm", mono}, {"deep.png", deep}, {"deep-opaque.png", deepOpaque},
-        {"deep-grey.png", deepGrey},
+        {"deep-grey.png", deepGrey}, {"deep-large.png", deepLarge},
     };
     for (const auto& [file, image] : rows) {
         SCOPED_TRACE(file);
