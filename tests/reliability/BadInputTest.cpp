@@ -163,6 +163,12 @@ INSTANTIATE_TEST_SUITE_P(Rows, BadInputs, testing::Values(
                  return Triangle(f, "scan", f.Path("scan.png"));
              },
              {}, "Object scan.fsd consists of 1 planes (3 points)", 8192},
+    BadInput{"AsWideAsTheLargestTexture",
+             [](const ScratchFolder& f) {
+                 f.Write("edge.png", PngFile::Black(16384, 2));
+                 return Triangle(f, "edge", f.Path("edge.png"));
+             },
+             {}, "Object edge.fsd consists of 1 planes (3 points)", 16384},
     BadInput{"WiderThanTheLargestTexture",
              [](const ScratchFolder& f) {
                  f.Write("wide.png", PngFile::Black(16385, 2));

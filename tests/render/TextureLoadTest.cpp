@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -333,6 +334,10 @@ std::vector<RampImage> NarrowRamps() {
             for (int width = 1; width <= 8; ++width)
                 ramps.push_back({width, height, bits});
     return ramps;
+}
+
+void PrintTo(const RampImage& ramp, std::ostream* out) {
+    *out << ramp.width << " x " << ramp.height << " at " << ramp.bitsPerPixel << " bits";
 }
 
 std::string RampName(const testing::TestParamInfo<RampImage>& info) {
