@@ -2,7 +2,10 @@
 // that decodes gives pixels in the upload layout, packed rows for its width, height and
 // depth, and becomes a texture of its size; one that does not is reported by name.
 
+#include <QImageReader>
 #include <QOpenGLContext>
+#include <QSize>
+#include <QString>
 #include <GL/gl.h>
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +23,14 @@ namespace {
 // The view lives until the process ends, as the main window's does.
 GlView* view = nullptr;
 int largestSide = 0;
+
+// Images of more pixels are left out: decoding and uploading one takes gigabytes by design
+// (the bad-input table loads such images), more than a fuzzing run may take.
+constexpr qint64 pixelBudget = qint64{1} << 24;
+
+bool WithinBudget(QSize size) {
+    return qint64{size.width()} * size.height() <= pixelBudget;
+}
 
 void CheckDecoded(const TextureImage& image) {
     FuzzHost::Expect(image.width > 0 && image.height > 0, "a decoded image has pixels");
@@ -47,10 +58,15 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 // The file has no suffix, so that the decoder goes by the content alone.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string path = FuzzHost::WriteFile("image", data, size);
+    const QSize told = QImageReader(QString::fromStdString(path)).size();
+    if (told.isValid() && !WithinBudget(told))
+        return 0;
     TextureImage image;
     const bool decoded = image.Load(path, largestSide);
     if (decoded)
         CheckDecoded(image);
+    if (decoded && !WithinBudget(QSize(image.width, image.height)))
+        return 0;
     std::pair<int, int> textureSize;
     view->LoadTexture(view->textureName, textureSize, path);
     const std::vector<std::string> messages = FuzzHost::TakeMessages();
