@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -135,6 +136,7 @@ bool FitsSide(QSize size, int largestSide) {
 // Lets Qt's reader allocate what the checks let through: Qt counts every image at no less
 // than 32 bits a pixel against its limit, so the limit is set to the image's size so
 // counted, or, where the size is not told before decoding, to the memory the checks allow.
+// The limit is the process's; the caller sets it back after the read.
 void SetAllocationLimit(QSize size, QImage::Format format, std::uint64_t allowedBytes) {
     constexpr std::uint64_t megabyte = 1 << 20;
     const std::uint64_t bytes = size.isValid() ? BytesOf(size, std::max(DepthOf(format), 32)) : allowedBytes;
@@ -151,6 +153,9 @@ QImage Decode(QFile& file, const std::string& fileName, int largestSide) {
     const QImage::Format format = reader.imageFormat();
     if (size.isValid() && (!FitsSide(size, largestSide) || BytesOf(size, DepthOf(format)) > allowedBytes))
         return {};
+    const auto restore = qScopeGuard([limit = QImageReader::allocationLimit()] {
+        QImageReader::setAllocationLimit(limit);
+    });
     SetAllocationLimit(size, format, allowedBytes);
     const QImage decoded = reader.read();
     if (decoded.isNull() || !FitsSide(decoded.size(), largestSide) ||

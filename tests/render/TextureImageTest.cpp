@@ -1,4 +1,5 @@
 #include <QColor>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
@@ -142,4 +143,14 @@ TEST(TextureImage, RefusesSidesBeyondTheLargestGiven) {
         TextureImage image;
         EXPECT_EQ(image.Load(TestImages::Save(dir, row.file, source), 8), row.loads) << row.file;
     }
+}
+
+// The reader's allocation limit is the process's: other images (icons, say) are read under
+// the limit they had before a texture was loaded.
+TEST(TextureImage, LeavesTheReadersAllocationLimitAsItWas) {
+    QTemporaryDir dir;
+    const int before = QImageReader::allocationLimit();
+    TextureImage image;
+    ASSERT_TRUE(image.Load(TestImages::Save(dir, "small.png", QImage(2, 2, QImage::Format_RGB32))));
+    EXPECT_EQ(QImageReader::allocationLimit(), before);
 }
