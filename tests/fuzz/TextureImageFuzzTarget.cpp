@@ -24,9 +24,10 @@ namespace {
 GlView* view = nullptr;
 int largestSide = 0;
 
-// Images of more pixels are left out: decoding and uploading one takes gigabytes by design
-// (the bad-input table loads such images), more than a fuzzing run may take.
-constexpr qint64 pixelBudget = qint64{1} << 24;
+// Images of more pixels are left out: decoding and uploading one of 16 million pixels takes
+// close to a gigabyte under the sanitizers, and more by design for larger ones (the
+// bad-input table loads such images), more than a fuzzing run may take.
+constexpr qint64 pixelBudget = qint64{1} << 22;
 
 bool WithinBudget(QSize size) {
     return qint64{size.width()} * size.height() <= pixelBudget;
