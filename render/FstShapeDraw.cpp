@@ -48,8 +48,8 @@ const double* PointAt(const FstShape& shape, int index) {
 }
 
 // Three-vertex planes only, each with the record at its own position, white under the
-// default modulation so that the texture shows its own colours. Texturing is off again
-// after them, so nothing drawn later is textured.
+// default modulation so that the texture shows its own colours. Texturing and the planes'
+// depth offset are off again after them, so nothing drawn later is textured or offset.
 void DrawPlanes(const FstShape& shape, const GlView& view) {
     if (shape.texCoords == nullptr)
         return;
@@ -61,6 +61,7 @@ void DrawPlanes(const FstShape& shape, const GlView& view) {
     const double k = view.textureScale;
     glColor4d(1.0, 1.0, 1.0, 1.0);
     glEnable(GL_TEXTURE_2D);
+    GlView::OffsetPlanes(true);
     glBindTexture(GL_TEXTURE_2D, view.textureName);
     glBegin(GL_TRIANGLES);
     for (int i = 0; i < count; ++i) {
@@ -76,6 +77,7 @@ void DrawPlanes(const FstShape& shape, const GlView& view) {
         glVertex3dv(PointAt(shape, plane->vertices[2]));
     }
     glEnd();
+    GlView::OffsetPlanes(false);
     glDisable(GL_TEXTURE_2D);
 }
 

@@ -140,8 +140,20 @@ void GlView::SetTextureScale(double extent) {
     textureScale = 1.0 / extent;
 }
 
+// Filled planes are pushed back in depth by their depth slope across one pixel and one
+// depth unit more, so that the outlines on them, drawn later at the same depth, show
+// whole rather than dashed where lines and faces round their depths differently.
+void GlView::OffsetPlanes(bool on) {
+    if (!on) {
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        return;
+    }
+    glPolygonOffset(1.0f, 1.0f);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+}
+
 // One triangle with its own enable, bind and disable, so nothing drawn after it is
-// textured. White under the default modulation shows the texture's own colours.
+// textured or offset. White under the default modulation shows the texture's own colours.
 void GlView::DrawTexturedTriangle(unsigned int texture,
                                   double x0, double y0, double z0,
                                   double x1, double y1, double z1,
@@ -152,6 +164,7 @@ void GlView::DrawTexturedTriangle(unsigned int texture,
     const double k = textureScale;
     glColor4d(1.0, 1.0, 1.0, 1.0);
     glEnable(GL_TEXTURE_2D);
+    OffsetPlanes(true);
     glBindTexture(GL_TEXTURE_2D, texture);
     glBegin(GL_TRIANGLES);
     glTexCoord2d(coords.s1 * k, coords.t1 * k);
@@ -161,6 +174,7 @@ void GlView::DrawTexturedTriangle(unsigned int texture,
     glTexCoord2d(coords.s3 * k, coords.t3 * k);
     glVertex3d(x2, y2, z2);
     glEnd();
+    OffsetPlanes(false);
     glDisable(GL_TEXTURE_2D);
 }
 

@@ -46,6 +46,9 @@ public:
                               double x1, double y1, double z1,
                               double x2, double y2, double z2,
                               const PlaneTexCoords& coords);
+    // Switches the depth offset of filled planes on or off; both drawing paths of the
+    // planes use it, so that outlines show over them alike.
+    static void OffsetPlanes(bool on);
     // Decodes fileName into a new mipmapped texture in slot; size gets the image's
     // width and height, or (0, 0) when no texture was made.
     void LoadTexture(unsigned int& slot, std::pair<int, int>& size, std::string fileName);

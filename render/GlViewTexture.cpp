@@ -22,7 +22,9 @@ int NearestPowerOfTwo(int side) {
 
 // Scales an image whose sides are not powers of two before the mipmaps are built, as GLU
 // would: Mesa's GLU leaves the top row of the full-size level black when it scales the
-// width alone.
+// width alone. Both buffers hold packed rows, so GLU reads and writes them with an
+// alignment of 1; its default of 4 would pad the rows of an image 1 or 2 pixels wide (or
+// 1 to 3 grey pixels) and write past the end of the scaled buffer.
 void BuildMipmaps(const TextureImage& image, GLenum format) {
     const int components = image.bitsPerPixel / 8;
     const int width = NearestPowerOfTwo(image.width);
@@ -33,8 +35,12 @@ void BuildMipmaps(const TextureImage& image, GLenum format) {
         return;
     }
     std::vector<unsigned char> scaled(static_cast<std::size_t>(width) * height * components);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
     gluScaleImage(format, image.width, image.height, GL_UNSIGNED_BYTE, image.pixels.data(),
                   width, height, GL_UNSIGNED_BYTE, scaled.data());
+    glPopClientAttrib();
     gluBuild2DMipmaps(GL_TEXTURE_2D, components, width, height, format, GL_UNSIGNED_BYTE,
                       scaled.data());
 }
@@ -56,8 +62,10 @@ void GlView::LoadTexture(unsigned int& slot, std::pair<int, int>& size, std::str
 }
 
 int GlView::UploadTexture(unsigned int& slot, std::string fileName) {
+    GLint largestSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largestSide);
     TextureImage image;
-    if (!image.Load(fileName)) {
+    if (!image.Load(fileName, largestSide)) {
         WindowServices::MessageBox("Cannot load image " + fileName + "\n");
         return 0;
     }

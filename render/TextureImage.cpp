@@ -3,7 +3,14 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QScopeGuard>
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -56,33 +63,114 @@ QImage ToUploadLayout(const QImage& image) {
 
 // False for a PNG file with a chunk that claims more bytes than the file holds: the PNG
 // library sets the claimed size aside before it reads, gigabytes for a file of a few
-// hundred bytes. Other files pass.
-bool PngChunksFit(const QString& name) {
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly) || file.read(8) != QByteArray("\x89PNG\r\n\x1a\n", 8))
-        return true;
-    for (qint64 at = 8; file.seek(at);) {
-        const QByteArray header = file.read(8);
-        if (header.size() < 8 || header.mid(4) == "IEND")
+// hundred bytes. Other files pass. Leaves the file at its start.
+bool PngChunksFit(QFile& file) {
+    const bool fit = [&] {
+        if (file.read(8) != QByteArray("\x89PNG\r\n\x1a\n", 8))
             return true;
-        const auto* bytes = reinterpret_cast<const unsigned char*>(header.constData());
-        const qint64 length = qint64{bytes[0]} << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3];
-        at += 12 + length;  // length, type, data and check sum
-        if (at > file.size())
-            return false;
+        for (qint64 at = 8; file.seek(at);) {
+            const QByteArray header = file.read(8);
+            if (header.size() < 8 || header.mid(4) == "IEND")
+                return true;
+            const auto* bytes = reinterpret_cast<const unsigned char*>(header.constData());
+            const qint64 length = qint64{bytes[0]} << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3];
+            at += 12 + length;  // length, type, data and check sum
+            if (at > file.size())
+                return false;
+        }
+        return true;
+    }();
+    file.seek(0);
+    return fit;
+}
+
+// Opens the file of that byte path when it is a regular file. A FIFO or a device is not
+// read: opened without blocking, it is closed again at once.
+bool OpenRegularFile(const std::string& path, QFile& file) {
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    struct stat status;
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+        !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        close(descriptor);
+        return false;
     }
     return true;
 }
 
+// The format named by the suffix of the file name, which the reader tries first, as it
+// does for a file it opens by name; empty without one.
+QByteArray Suffix(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    return QByteArray::fromStdString(path.substr(dot + 1)).toLower();
+}
+
+// MemAvailable of the kernel; the free memory where the kernel does not tell it.
+std::uint64_t AvailableBytes() {
+    std::ifstream info("/proc/meminfo");
+    std::string key;
+    std::uint64_t kilobytes = 0;
+    while (info >> key >> kilobytes)
+        if (key == "MemAvailable:")
+            return kilobytes * 1024;
+    return std::uint64_t(sysconf(_SC_AVPHYS_PAGES)) * std::uint64_t(sysconf(_SC_PAGESIZE));
+}
+
+// Bits per pixel of the format the reader decodes to; 32 where it does not tell.
+int DepthOf(QImage::Format format) {
+    return format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+}
+
+std::uint64_t BytesOf(QSize size, int depth) {
+    return (std::uint64_t(size.width()) * std::uint64_t(depth) + 7) / 8 * std::uint64_t(size.height());
+}
+
+bool FitsSide(QSize size, int largestSide) {
+    return size.width() <= largestSide && size.height() <= largestSide;
+}
+
+// Lets Qt's reader allocate what the checks let through: Qt counts every image at no less
+// than 32 bits a pixel against its limit, so the limit is set to the image's size so
+// counted, or, where the size is not told before decoding, to the memory the checks allow.
+// The limit is the process's; the caller sets it back after the read.
+void SetAllocationLimit(QSize size, QImage::Format format, std::uint64_t allowedBytes) {
+    constexpr std::uint64_t megabyte = 1 << 20;
+    const std::uint64_t bytes = size.isValid() ? BytesOf(size, std::max(DepthOf(format), 32)) : allowedBytes;
+    const std::uint64_t megabytes = bytes / megabyte + 1;
+    QImageReader::setAllocationLimit(int(std::min<std::uint64_t>(megabytes, std::numeric_limits<int>::max())));
+}
+
+// Reads the image from the open file, refusing before it decodes an image too large to
+// upload or to hold.
+QImage Decode(QFile& file, const std::string& fileName, int largestSide) {
+    const std::uint64_t allowedBytes = AvailableBytes() / 4;
+    QImageReader reader(&file, Suffix(fileName));
+    const QSize size = reader.size();
+    const QImage::Format format = reader.imageFormat();
+    if (size.isValid() && (!FitsSide(size, largestSide) || BytesOf(size, DepthOf(format)) > allowedBytes))
+        return {};
+    const auto restore = qScopeGuard([limit = QImageReader::allocationLimit()] {
+        QImageReader::setAllocationLimit(limit);
+    });
+    SetAllocationLimit(size, format, allowedBytes);
+    const QImage decoded = reader.read();
+    if (decoded.isNull() || !FitsSide(decoded.size(), largestSide) ||
+        BytesOf(decoded.size(), decoded.depth()) > allowedBytes)
+        return {};
+    return decoded;
+}
+
 }  // namespace
 
-bool TextureImage::Load(const std::string& fileName) {
-    const QString name = QFile::decodeName(QByteArray::fromStdString(fileName));
-    if (!PngChunksFit(name))
+bool TextureImage::Load(const std::string& fileName, int largestSide) {
+    QFile file;
+    if (!OpenRegularFile(fileName, file) || !PngChunksFit(file))
         return false;
-    // The reader refuses images beyond Qt's allocation limit before decoding them.
-    QImageReader reader(name);
-    const QImage decoded = reader.read();
+    const QImage decoded = Decode(file, fileName, largestSide);
     if (decoded.isNull())
         return false;
     const QImage image = ToUploadLayout(decoded);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,11 @@
 // channel) are kept as they are so that the upload refuses them.
 class TextureImage {
 public:
-    // False when the file is missing, cannot be decoded, or is too large to decode.
-    bool Load(const std::string& fileName);
+    // False when the file is missing, is not a regular file, cannot be decoded, or is too
+    // large: a side longer than largestSide, or more pixels than a quarter of the memory
+    // available holds. Those too large are refused before they are decoded, where the
+    // format tells the size first. The name's bytes are the path, as the system takes it.
+    bool Load(const std::string& fileName, int largestSide = std::numeric_limits<int>::max());
 
     int width = 0;
     int height = 0;

@@ -171,6 +171,38 @@ INSTANTIATE_TEST_SUITE_P(Rows, BadInputs, testing::Values(
                  return Triangle(f, "bomb", f.Path("bomb.png"));
              },
              {"Cannot load image @bomb.png\n"}, "Object bomb.fsd consists of 1 planes (3 points)"},
+    BadInput{"FifoAsTheImage",
+             [](const ScratchFolder& f) {
+                 mkfifo(f.Path("fifo.png").c_str(), 0600);
+                 return Triangle(f, "fifo", f.Path("fifo.png"));
+             },
+             {"Cannot load image @fifo.png\n"}, "Object fifo.fsd consists of 1 planes (3 points)"},
+    BadInput{"DeviceAsTheImage", [](const ScratchFolder& f) { return Triangle(f, "zero", "/dev/zero"); },
+             {"Cannot load image /dev/zero\n"}, "Object zero.fsd consists of 1 planes (3 points)"},
+    BadInput{"Latin1ImageName",
+             [](const ScratchFolder& f) {
+                 f.Write("caf\xe9.png", PngFile::Black(16, 8));
+                 return Triangle(f, "latin", "caf\xe9.png");
+             },
+             {}, "Object latin.fsd consists of 1 planes (3 points)", 16},
+    BadInput{"LargeGreyTexture",
+             [](const ScratchFolder& f) {
+                 f.Write("scan.png", PngFile::Black(8192, 8192));
+                 return Triangle(f, "scan", f.Path("scan.png"));
+             },
+             {}, "Object scan.fsd consists of 1 planes (3 points)", 8192},
+    BadInput{"AsWideAsTheLargestTexture",
+             [](const ScratchFolder& f) {
+                 f.Write("edge.png", PngFile::Black(16384, 2));
+                 return Triangle(f, "edge", f.Path("edge.png"));
+             },
+             {}, "Object edge.fsd consists of 1 planes (3 points)", 16384},
+    BadInput{"WiderThanTheLargestTexture",
+             [](const ScratchFolder& f) {
+                 f.Write("wide.png", PngFile::Black(16385, 2));
+                 return Triangle(f, "wide", f.Path("wide.png"));
+             },
+             {"Cannot load image @wide.png\n"}, "Object wide.fsd consists of 1 planes (3 points)"},
     BadInput{"DirectoryAsTheModel",
              [](const ScratchFolder& f) {
                  fs::create_directory(f.Path("folder.fsd"));

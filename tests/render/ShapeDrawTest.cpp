@@ -1,4 +1,5 @@
 #include <GL/gl.h>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -242,4 +243,43 @@ TEST_F(ShapeDrawTest, TenPointsWithoutPlanesShowOnlyWithTheirBit) {
     EXPECT_EQ(CountOtherThan(frame, grey), 10);
     for (int k = 0; k < 10; ++k)
         EXPECT_EQ(frame.pixel(Project(xyz[3 * k], xyz[3 * k + 1], 0)), black) << k;
+}
+
+// The outlines lie on the planes they bound and are drawn over them whole: every pixel that
+// the outlines light alone is black over the textured planes as well, at any slant.
+TEST_F(ShapeDrawTest, OutlinesOverPlanesAreSolid) {
+    QImage solid(8, 8, QImage::Format_RGB32);
+    solid.fill(orange);
+    LoadImage(solid);
+    FstShape shape;
+    // A fan of six triangles about the origin, each outline from the centre out and across.
+    std::vector<double> xyz = {0, 0, 0};
+    std::vector<std::vector<int>> planes;
+    for (int k = 0; k < 6; ++k) {
+        const double angle = k * M_PI / 3 + 0.2;
+        xyz.insert(xyz.end(), {90 * std::cos(angle), 90 * std::sin(angle), 0});
+        planes.push_back({0, 1 + k, 1 + (k + 1) % 6});
+    }
+    TestShape::SetPoints(shape, xyz);
+    TestShape::SetPlanes(shape, planes);
+    TestShape::SetTexCoords(shape, std::vector<PlaneTexCoords>(planes.size(), {0, 0, 1, 0, 0, 1}));
+    struct Row { const char* name; double rotateX, rotateY; };
+    const Row rows[] = {
+        {"head on", 0, 0}, {"tilted back", -55, 0}, {"turned aside", 0, 65}, {"both", 50, -35},
+    };
+    for (const Row& row : rows) {
+        view.rotateX = row.rotateX;
+        view.rotateY = row.rotateY;
+        const QImage outlines = DrawShape(shape, 1);
+        const QImage over = DrawShape(shape, 5);
+        int lit = 0, gaps = 0;
+        for (int y = 0; y < outlines.height(); ++y)
+            for (int x = 0; x < outlines.width(); ++x)
+                if (outlines.pixel(x, y) == black) {
+                    ++lit;
+                    gaps += over.pixel(x, y) != black;
+                }
+        EXPECT_GT(lit, 0) << row.name;
+        EXPECT_EQ(gaps, 0) << row.name << ": outline pixels hidden by the planes, of " << lit;
+    }
 }

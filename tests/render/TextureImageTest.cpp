@@ -1,7 +1,10 @@
 #include <QColor>
+#include <QImageReader>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <vector>
 
 #include "TestImages.h"
@@ -96,7 +99,11 @@ TEST(TextureImage, DecodesIntoTheLayoutOfTheUpload) {
 
 TEST(TextureImage, RefusesWhatCannotBeDecoded) {
     QTemporaryDir dir;
+    const std::string fifo = dir.filePath("fifo.png").toStdString();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string rows[] = {
+        fifo,
+        "/dev/zero",
         dir.filePath("missing.png").toStdString(),
         TestImages::WriteText(dir, "text.png"),
         TestImages::WriteText(dir, "text"),
@@ -110,10 +117,40 @@ TEST(TextureImage, RefusesWhatCannotBeDecoded) {
     }
 }
 
-TEST(TextureImage, TakesNamesInTheSystemsEightBitEncoding) {
+// A name is the system's bytes, whether they are UTF-8 or not.
+TEST(TextureImage, TakesNamesAsTheirBytes) {
     QTemporaryDir dir;
-    const std::string path = TestImages::Save(dir, "t\xc3\xa9xture.png", QImage(2, 2, QImage::Format_RGB32));
-    ASSERT_NE(path.find("t\xc3\xa9xture.png"), std::string::npos);
+    const std::string utf8 = TestImages::Save(dir, "t\xc3\xa9xture.png", QImage(2, 2, QImage::Format_RGB32));
+    ASSERT_NE(utf8.find("t\xc3\xa9xture.png"), std::string::npos);
+    EXPECT_TRUE(TextureImage().Load(utf8));
+    const std::string latin1 = dir.path().toStdString() + "/caf\xe9.png";
+    ASSERT_EQ(std::rename(utf8.c_str(), latin1.c_str()), 0);
     TextureImage image;
-    EXPECT_TRUE(image.Load(path));
+    EXPECT_TRUE(image.Load(latin1));
+    EXPECT_EQ(image.width, 2);
+}
+
+// A side beyond the largest the upload takes is refused; up to it, the image loads.
+TEST(TextureImage, RefusesSidesBeyondTheLargestGiven) {
+    QTemporaryDir dir;
+    struct Row { const char* file; int width, height; bool loads; };
+    const Row rows[] = {
+        {"fits.png", 8, 8, true}, {"wide.png", 9, 2, false}, {"tall.bmp", 2, 9, false}, {"both.jpg", 9, 9, false},
+    };
+    for (const Row& row : rows) {
+        QImage source(row.width, row.height, QImage::Format_RGB32);
+        source.fill(Qt::darkCyan);
+        TextureImage image;
+        EXPECT_EQ(image.Load(TestImages::Save(dir, row.file, source), 8), row.loads) << row.file;
+    }
+}
+
+// The reader's allocation limit is the process's: other images (icons, say) are read under
+// the limit they had before a texture was loaded.
+TEST(TextureImage, LeavesTheReadersAllocationLimitAsItWas) {
+    QTemporaryDir dir;
+    const int before = QImageReader::allocationLimit();
+    TextureImage image;
+    ASSERT_TRUE(image.Load(TestImages::Save(dir, "small.png", QImage(2, 2, QImage::Format_RGB32))));
+    EXPECT_EQ(QImageReader::allocationLimit(), before);
 }

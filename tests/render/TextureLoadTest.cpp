@@ -3,7 +3,11 @@
 #include <QOpenGLContext>
 #include <QTemporaryDir>
 #include <GL/gl.h>
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "LoadWatcher.h"
@@ -197,9 +201,12 @@ TEST_F(TextureLoadTest, DepthsOtherThan8_24And32AreRefusedOverTheOpenProgressWin
     deepGrey.fill(Qt::gray);
     QImage mono(5, 3, QImage::Format_Mono);
     mono.fill(1);
+    // Decoded at 64 bits a pixel, twice what Qt counts an image at the least.
+    QImage deepLarge(1024, 1024, QImage::Format_RGBA64);
+    deepLarge.fill(Qt::darkRed);
     const std::pair<const char*, QImage> rows[] = {
         {"mono.png", mono}, {"mono.pbm", mono}, {"deep.png", deep}, {"deep-opaque.png", deepOpaque},
-        {"deep-grey.png", deepGrey},
+        {"deep-grey.png", deepGrey}, {"deep-large.png", deepLarge},
     };
     for (const auto& [file, image] : rows) {
         SCOPED_TRACE(file);
@@ -288,3 +295,104 @@ TEST_F(TextureLoadTest, ARepaintDuringAMessageLeavesTexturingOff) {
         WithContext([&] { EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D)) << path; });
     }
 }
+
+namespace {
+
+// An image of a smooth ramp in each direction, no side of which need be a power of two.
+struct RampImage {
+    int width, height, bitsPerPixel;
+};
+
+// The ramp's channels at a point of the image, x across and y down, both in pixels.
+QRgb RampColour(const RampImage& ramp, double x, double y) {
+    const double down = y / (ramp.height - 1);
+    if (ramp.bitsPerPixel == 8) {
+        const int level = int(std::lround(30 + 15 * x + 120 * down));
+        return qRgba(level, level, level, 255);
+    }
+    const int alpha = ramp.bitsPerPixel == 32 ? int(std::lround(250 - 15 * x)) : 255;
+    return qRgba(int(std::lround(40 + 20 * x)), int(std::lround(60 + 120 * down)),
+                 int(std::lround(200 - 10 * x)), alpha);
+}
+
+QImage MakeRamp(const RampImage& ramp) {
+    QImage image(ramp.width, ramp.height, QImage::Format_ARGB32);
+    for (int y = 0; y < ramp.height; ++y)
+        for (int x = 0; x < ramp.width; ++x)
+            image.setPixel(x, y, RampColour(ramp, x, y));
+    switch (ramp.bitsPerPixel) {
+    case 8: return image.convertToFormat(QImage::Format_Grayscale8);
+    case 24: return image.convertToFormat(QImage::Format_RGB32);
+    default: return image;
+    }
+}
+
+std::vector<RampImage> NarrowRamps() {
+    std::vector<RampImage> ramps;
+    for (int bits : {8, 24, 32})
+        for (int height : {3, 6, 7, 100, 3000})
+            for (int width = 1; width <= 8; ++width)
+                ramps.push_back({width, height, bits});
+    return ramps;
+}
+
+void PrintTo(const RampImage& ramp, std::ostream* out) {
+    *out << ramp.width << " x " << ramp.height << " at " << ramp.bitsPerPixel << " bits";
+}
+
+std::string RampName(const testing::TestParamInfo<RampImage>& info) {
+    const RampImage& ramp = info.param;
+    return std::to_string(ramp.width) + "x" + std::to_string(ramp.height) + "At" +
+           std::to_string(ramp.bitsPerPixel) + "Bits";
+}
+
+// The mean pixel position, along one side, under a texel of a box filter that scales
+// pixels to texels: the box spans the texel, or one pixel when the side grows, and wraps
+// around the side as the texture does. The ramps are linear, so the mean position gives
+// the filtered colour.
+double BoxMean(int texel, int texels, int pixels) {
+    const double scale = double(pixels) / texels;
+    const double centre = scale * (texel + 0.5), half = std::max(scale, 1.0) / 2;
+    double sum = 0, weight = 0;
+    for (double from = centre - half; from < centre + half;) {
+        const double cell = std::floor(from);
+        const double to = std::min(cell + 1, centre + half);
+        sum += (to - from) * ((int(cell) % pixels + pixels) % pixels);
+        weight += to - from;
+        from = to;
+    }
+    return sum / weight;
+}
+
+}  // namespace
+
+// Narrow images whose rows are not a multiple of 4 bytes, scaled to powers of two: every
+// texel of the full-size level is the image under it, with no stripes or stray bytes.
+class NarrowTexture : public RenderFixture, public testing::WithParamInterface<RampImage> {
+protected:
+    QTemporaryDir dir;
+    LoadWatcher watcher;
+};
+
+TEST_P(NarrowTexture, IsTheImageScaled) {
+    const RampImage& ramp = GetParam();
+    const std::string path = TestImages::Save(dir, "ramp.png", MakeRamp(ramp));
+    std::pair<int, int> size;
+    view.LoadTexture(view.textureName, size, path);
+    ASSERT_EQ(size, std::make_pair(ramp.width, ramp.height));
+    WithContext([&] {
+        const Texture texture = ReadTexture(view.textureName);
+        int worst = 0;
+        for (int y = 0; y < texture.height; ++y)
+            for (int x = 0; x < texture.width; ++x) {
+                const double down = ramp.height - 1 - BoxMean(y, texture.height, ramp.height);
+                const QRgb want = RampColour(ramp, BoxMean(x, texture.width, ramp.width), down);
+                const QRgb got = texture.At(x, y);
+                // A luminance texture reads back in red alone.
+                worst = std::max(worst, ramp.bitsPerPixel == 8 ? std::abs(qRed(got) - qRed(want)) : Distance(got, want));
+            }
+        EXPECT_LE(worst, 3) << texture.width << " x " << texture.height;
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, NarrowTexture, testing::ValuesIn(NarrowRamps()), RampName);
