@@ -4,23 +4,27 @@
 #include <QImageReader>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
+#include "ByteFile.h"
 #include "FileError.h"
 #include "ModelPaths.h"
 #include "WindowServices.h"
 
 namespace {
 
+// The whole of a regular file: a FIFO or a device, which could block or never end, is not
+// read.
 bool ReadWhole(const std::string& path, QByteArray& bytes) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    ByteFile file;
+    if (!file.OpenFile(path))
         return false;
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad())
+    char block[65536];
+    try {
+        for (int read; (read = file.Read(block, sizeof block)) > 0;)
+            bytes.append(block, read);
+    } catch (const FileError&) {
         return false;
-    bytes = QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+    }
     return true;
 }
 

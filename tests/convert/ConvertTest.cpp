@@ -7,6 +7,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "ConvertSupport.h"
@@ -275,6 +276,13 @@ const TextureProblemCase textureProblemCases[] = {
     {"MissingImage", [](const ScratchFolder& m) { std::filesystem::remove(m.Path("shapes.png")); },
      "Cannot load image"},
     {"NotAnImage", [](const ScratchFolder& m) { m.Write("shapes.png", "not an image"); }, "Cannot load image"},
+    // A FIFO would block the read: only regular files are read.
+    {"ImageIsAFifo",
+     [](const ScratchFolder& m) {
+         std::filesystem::remove(m.Path("shapes.png"));
+         mkfifo(m.Path("shapes.png").c_str(), 0600);
+     },
+     "Cannot load image"},
     {"CountMismatch", [](const ScratchFolder& m) { m.Write("shapes.tx", "shapes.png\n4\n0 0 0 0 0 0\n"); },
      "Texture file does not match fsd file!"},
     {"NoTxFile", [](const ScratchFolder& m) { std::filesystem::remove(m.Path("shapes.tx")); }, ""},
