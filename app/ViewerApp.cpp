@@ -9,15 +9,16 @@
 #include "ModelReadAhead.h"
 #include "ViewerDlg.h"
 
-// Each load allocates and frees the same large blocks (image pixels, texture storage,
-// coordinate arrays). Under glibc's sliding threshold those come from the heap, which then
-// grows by about half a megabyte a load with free blocks it does not reuse (one textured
-// model loaded 300 times: from 169 to 277 MB, 24 MB of it in use throughout). With a fixed
-// threshold they go back to the system when freed. The threshold stays above the blocks
-// of up to about 768 KB that the software renderer takes and gives back while it draws a
-// large shape: from the heap they are used again, where from the system every frame would
-// touch them as new pages (a million-triangle model: 41,000 page faults instead of 22,000
-// in the first frame, thousands instead of hundreds in the next ones).
+// Blocks of 1 MB and more come from the system and go back to it when freed; smaller
+// ones come from the heap. Why a fixed threshold of 1 MB:
+// - Each load allocates and frees the same large blocks (image pixels, texture storage,
+//   coordinate arrays). glibc's default threshold slides up as such blocks are freed, and
+//   they then come from the heap, which grows with free blocks it does not reuse: one
+//   textured model loaded 300 times went from 169 to 277 MB, 24 MB of it in use.
+// - The software renderer takes and gives back blocks of up to about 768 KB while it draws
+//   a large shape. From the heap they are used again; from the system, every frame would
+//   touch them as new pages (a million-triangle model: 41,000 page faults instead of
+//   22,000 in the first frame).
 ViewerApp::ViewerApp(int argc, char** argv) {
     mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
     // The first argument is the model's path unless it is one of Qt's options, which the
