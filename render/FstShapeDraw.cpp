@@ -12,10 +12,25 @@
 // is skipped in every pass; a plane without its own texture-coordinate record is not
 // drawn textured.
 //
-// Each pass sends its primitives in one glBegin/glEnd with the state set once around
-// them: the same vertices in the same order, and so the same picture, as one batch per
-// triangle or outline, at a fraction of the cost for a large shape.
+// Each pass sends its primitives in large glBegin/glEnd batches with the state set once
+// around them: the same vertices in the same order, and so the same picture, as one batch
+// per triangle or outline, at a fraction of the cost for a large shape.
 namespace {
+
+// Mesa's software renderer keeps the triangles it is given in memory until they are
+// flushed: drawn in one batch, a million textured triangles held about 45 MB more at the
+// first frame. The planes go in batches of this many, each flushed before the next.
+constexpr int trianglesPerBatch = 65536;
+
+// Ends the batch of triangles and starts the next one before every trianglesPerBatch-th
+// plane.
+void StartNewBatchAt(int plane) {
+    if (plane == 0 || plane % trianglesPerBatch != 0)
+        return;
+    glEnd();
+    glFlush();
+    glBegin(GL_TRIANGLES);
+}
 
 int UsablePointCount(const FstShape& shape) {
     return shape.points != nullptr && shape.pointCount > 0 ? shape.pointCount : 0;
@@ -65,6 +80,7 @@ void DrawPlanes(const FstShape& shape, const GlView& view) {
     glBindTexture(GL_TEXTURE_2D, view.textureName);
     glBegin(GL_TRIANGLES);
     for (int i = 0; i < count; ++i) {
+        StartNewBatchAt(i);
         const Plane* plane = shape.planes[i];
         if (!IsDrawableTriangle(plane, pointCount))
             continue;
@@ -146,6 +162,7 @@ void DrawPlainPlanes(const FstShape& shape) {
     glColor4d(0.85, 0.75, 0.55, 1.0);
     glBegin(GL_TRIANGLES);
     for (int i = 0; i < planeCount; ++i) {
+        StartNewBatchAt(i);
         const Plane* plane = shape.planes[i];
         if (!IsDrawableTriangle(plane, pointCount))
             continue;
