@@ -6,13 +6,16 @@
 // target walks the file's counts first, with the reader LoadFsd uses, and leaves out
 // the files whose counts are negative or add up to more than a few hundred thousand values.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "FstShape.h"
 #include "FstTokenReader.h"
 #include "FuzzHost.h"
+#include "ModelReadAhead.h"
 
 namespace {
 
@@ -138,6 +141,30 @@ void Load(FstShape& shape, const std::string& path, std::int64_t tokens = -1, st
 
 const std::string square = "1 FSTShape\n1\n0\n4\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n2\n7 3 0 1 2\n8 4 0 2 3 1\n";
 
+// The read ahead of the same file takes the points and planes LoadFsd reads, or gives up
+// and leaves the shape as it was.
+void CheckReadAhead(const FstShape& loaded, const std::string& baseName) {
+    FstShape shape;
+    Load(shape, FuzzHost::WriteFile("square.fsd", reinterpret_cast<const std::uint8_t*>(square.data()), square.size()));
+    ModelReadAhead ahead(baseName);
+    if (!ahead.TakeShape(shape))
+        return;
+    FuzzHost::Expect(FuzzHost::TakeMessages().empty(), "the read ahead shows no message");
+    FuzzHost::Expect(shape.pointCount == loaded.pointCount && shape.planeCount == loaded.planeCount,
+                     "the read ahead reads the counts LoadFsd reads");
+    const std::size_t pointBytes = 3 * sizeof(double) * static_cast<std::size_t>(shape.pointCount);
+    FuzzHost::Expect(pointBytes == 0 || std::memcmp(shape.points, loaded.points, pointBytes) == 0,
+                     "the read ahead reads the points LoadFsd reads");
+    for (int j = 0; j < shape.planeCount; ++j) {
+        const Plane& a = *shape.planes[j];
+        const Plane& b = *loaded.planes[j];
+        FuzzHost::Expect(a.attribute == b.attribute && a.vertexCount == b.vertexCount &&
+                             std::equal(a.vertices, a.vertices + a.vertexCount, b.vertices),
+                         "the read ahead reads the planes LoadFsd reads");
+    }
+}
+
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -153,5 +180,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FstShape shape;
     Load(shape, FuzzHost::WriteFile("square.fsd", reinterpret_cast<const std::uint8_t*>(square.data()), square.size()));
     Load(shape, path, TokenCount(data, size), size);
+    CheckReadAhead(shape, path.substr(0, path.size() - 4));
     return 0;
 }

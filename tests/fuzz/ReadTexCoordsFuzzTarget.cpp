@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "FstShape.h"
 #include "FuzzHost.h"
 #include "LineFile.h"
+#include "ModelReadAhead.h"
 #include "NumberParser.h"
 
 namespace {
@@ -50,6 +52,34 @@ void FullPass(FstShape& shape, const std::string& path, int width, int height, c
     (void)kept;
 }
 
+// Files of up to this many planes are also read through the read ahead.
+constexpr int largestReadAheadCount = 4096;
+
+// The read ahead of a model with as many planes as the file declares hands over the plane
+// lines' numbers, and the full pass makes of them what it makes of the lines it reads.
+void CheckReadAhead(const FstShape& read, const std::string& baseName, int width, int height) {
+    std::string fsd = "1 FSTShape\n1\n0\n0\n" + std::to_string(read.planeCount) + "\n";
+    for (int j = 0; j < read.planeCount; ++j)
+        fsd += "0 0\n";
+    FuzzHost::WriteFile("model.fsd", reinterpret_cast<const std::uint8_t*>(fsd.data()), fsd.size());
+    ModelReadAhead ahead(baseName);
+    FstShape shape;
+    if (!ahead.TakeShape(shape))
+        return;
+    PlaneTexCoords* numbers = ahead.TakeTexCoordNumbers(shape.planeCount);
+    if (numbers == nullptr)
+        return;
+    std::string imageName;
+    FuzzHost::Expect(shape.ReadTexCoords(baseName + ".tx", width, height, imageName, numbers) == 1,
+                     "the numbers read ahead are taken");
+    const std::size_t bytes = sizeof(PlaneTexCoords) * static_cast<std::size_t>(read.texCoordCount);
+    FuzzHost::Expect(shape.texCoordCount == read.texCoordCount &&
+                         (bytes == 0 || std::memcmp(shape.texCoords, read.texCoords, bytes) == 0) &&
+                         (shape.textureExtent == read.textureExtent ||
+                          (std::isnan(shape.textureExtent) && std::isnan(read.textureExtent))),
+                     "the numbers read ahead give the records the pass reads");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -66,6 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int count = DeclaredCount(path);
     shape.planeCount = count >= 0 && count <= largestMatchedCount ? count : 3;
     FullPass(shape, path, 256, 128, name);
+    if (count == shape.planeCount && shape.texCoordCount == count && count <= largestReadAheadCount)
+        CheckReadAhead(shape, path.substr(0, path.size() - 3), 256, 128);
     FullPass(shape, path, 0, 0, name);
     return 0;
 }
