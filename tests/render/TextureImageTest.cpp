@@ -117,6 +117,21 @@ TEST(TextureImage, RefusesWhatCannotBeDecoded) {
     }
 }
 
+// A suffix that names no format the reader knows, or none, leaves the format to what the
+// file holds.
+TEST(TextureImage, ReadsTheFormatTheFileHoldsWithoutAKnownSuffix) {
+    QTemporaryDir dir;
+    const std::string bmp = TestImages::Save(dir, "image.bmp", QImage(3, 2, QImage::Format_RGB32));
+    for (const char* name : {"image.dat", "no-suffix", "image.bmp"}) {
+        const std::string path = dir.filePath(name).toStdString();
+        ASSERT_EQ(std::rename(bmp.c_str(), path.c_str()), 0);
+        TextureImage image;
+        EXPECT_TRUE(image.Load(path)) << name;
+        EXPECT_EQ(image.width, 3) << name;
+        ASSERT_EQ(std::rename(path.c_str(), bmp.c_str()), 0);
+    }
+}
+
 // A name is the system's bytes, whether they are UTF-8 or not.
 TEST(TextureImage, TakesNamesAsTheirBytes) {
     QTemporaryDir dir;
