@@ -29,6 +29,7 @@ bool ByteFile::OpenFile(const std::string& path) {
         return false;
     }
     descriptor = opened;
+    position = 0;
     return true;
 }
 
@@ -67,11 +68,25 @@ int ByteFile::Read(void* destination, int count) {
 int ByteFile::ReadFile(char* destination, int count) {
     for (;;) {
         const ssize_t got = ::read(descriptor, destination, static_cast<size_t>(count));
-        if (got >= 0)
+        if (got >= 0) {
+            position += got;
             return static_cast<int>(got);
+        }
         if (errno != EINTR)
             throw FileError("Cannot read " + name + ": " + std::strerror(errno));
     }
+}
+
+bool ByteFile::Seek(off_t offset) {
+    if (::lseek(descriptor, offset, SEEK_SET) != offset)
+        return false;
+    position = offset;
+    begin = end = 0;
+    return true;
+}
+
+off_t ByteFile::Offset() const {
+    return position - (end - begin);
 }
 
 void ByteFile::Close() {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <sys/types.h>
 
 // Byte stream over a POSIX file descriptor. Reads are served from blocks of 64 KB read
 // ahead, and each gives every byte asked for up to the end of the file, as an unbuffered
@@ -22,6 +23,10 @@ public:
     // Reads up to count bytes; returns how many were read, fewer than count only at the end
     // of the file. Throws FileError on an input/output failure.
     int Read(void* destination, int count);
+    // Reads on from that byte of the file; false when the file cannot seek.
+    bool Seek(off_t offset);
+    // Where the next read begins.
+    off_t Offset() const;
     void Close();
 
 private:
@@ -31,6 +36,7 @@ private:
     int ReadFile(char* destination, int count);
 
     int descriptor = -1;
+    off_t position = 0;  // of the file, after the bytes read from it so far
     std::string name;  // for the error text
     std::string openFailure;
     std::unique_ptr<char[]> block;

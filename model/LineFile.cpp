@@ -67,6 +67,28 @@ void LineFile::Append(std::string& line, const char* first, const char* last) {
     }
 }
 
+void LineFile::SkipLine() {
+    while (begin < end || Fill()) {
+        const char* first = buffer.get() + begin;
+        const auto* newline = static_cast<const char*>(std::memchr(first, '\n', end - begin));
+        if (newline != nullptr) {
+            begin = static_cast<int>(newline - buffer.get()) + 1;
+            return;
+        }
+        begin = end;
+    }
+}
+
+bool LineFile::Seek(off_t offset) {
+    begin = end = 0;
+    atEnd = false;
+    return file.Seek(offset);
+}
+
+off_t LineFile::Offset() const {
+    return file.Offset() - (end - begin);
+}
+
 void LineFile::Close() {
     file.Close();
 }

@@ -22,6 +22,12 @@ public:
     // The same as a view, valid until the next read: into the file's buffer when the line
     // lies in it whole, else into storage, where the line is put together.
     std::string_view ReadLine(std::string& storage);
+    // Reads past the next line end, or to the end of the file, without keeping the line.
+    void SkipLine();
+    // Reads on from that byte of the file; false when the file cannot seek.
+    bool Seek(off_t offset);
+    // Where the next line begins.
+    off_t Offset() const;
     void Close();
 
 private:

@@ -3,11 +3,11 @@
 #include <chrono>
 #include <sys/stat.h>
 #include <utility>
-#include <vector>
 
 #include "FstTokenReader.h"
 #include "LineFile.h"
 #include "NumberParser.h"
+#include "PlaneLineReader.h"
 #include "ProgDlg.h"
 #include "ShapeAllocator.h"
 
@@ -154,6 +154,9 @@ void ModelReadAhead::ReadTexCoordNumbers() {
     changed.notify_all();
 }
 
+// The image name, the count, then, once the shape read has that many planes, the plane
+// lines in parts of the file read at once: nothing is set aside for a count that the
+// shape does not have.
 void ModelReadAhead::ReadNumbers() {
     const std::string path = baseName + ".tx";
     LineFile file;
@@ -162,47 +165,20 @@ void ModelReadAhead::ReadNumbers() {
     file.ReadLine();
     const std::string countLine = file.ReadLine();
     const int count = NumberParser::ParseInt(countLine.data(), countLine.data() + countLine.size());
-    if (count < 0)
-        return;
-    std::string storage;
-    const std::vector<std::vector<PlaneTexCoords>> early = ReadEarlyLines(file, count, storage);
-    if (!WaitForPlanes(count))
+    if (count < 0 || !WaitForPlanes(count))
         return;
     std::unique_ptr<PlaneTexCoords[], void (*)(void*)> block(
         static_cast<PlaneTexCoords*>(ShapeAllocator::TryAllocate(count, sizeof(PlaneTexCoords))),
         ShapeAllocator::Release);
-    if (block == nullptr)
+    const off_t first = file.Offset();
+    file.Close();
+    if (block == nullptr ||
+        !PlaneLineReader::Read(path, first, txState.size, count, PlaneLineReader::PartsFor(txState.size - first),
+                               block.get(), stopping))
         return;
-    int i = 0;
-    for (const std::vector<PlaneTexCoords>& lines : early)
-        for (const PlaneTexCoords& numbers : lines)
-            block[i++] = numbers;
-    for (; i < count; ++i) {
-        if (stopping)
-            return;
-        block[i] = FstShape::ReadTexCoordLine(file.ReadLine(storage));
-    }
     std::lock_guard lock(mutex);
     numbers = block.release();
     numberCount = count;
-}
-
-// The plane lines read while the shape read has not yet come to count planes, in blocks
-// of their own: they hold no more lines than the file has, never the count it claims,
-// since the reading pauses at the first empty line, as there is one at the file's end.
-std::vector<std::vector<PlaneTexCoords>> ModelReadAhead::ReadEarlyLines(LineFile& file, int count,
-                                                                        std::string& storage) {
-    constexpr std::size_t blockLines = 65536;
-    std::vector<std::vector<PlaneTexCoords>> early;
-    for (int i = 0; i < count && !stopping && !shapeDone && planesSoFar != count; ++i) {
-        if (early.empty() || early.back().size() == blockLines)
-            early.emplace_back().reserve(blockLines);
-        const std::string_view line = file.ReadLine(storage);
-        early.back().push_back(FstShape::ReadTexCoordLine(line));
-        if (line.empty())
-            break;
-    }
-    return early;
 }
 
 // Whether the shape read comes to count planes: nothing is set aside for the lines of a

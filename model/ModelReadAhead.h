@@ -8,18 +8,16 @@
 #include <string>
 #include <sys/types.h>
 #include <thread>
-#include <vector>
 
 #include "FstShape.h"
 
-class LineFile;
 class ProgDlg;
 
-// A model's .fsd and .tx files read on two threads of their own: the shape into a shape
-// of its own and the numbers of the .tx plane lines, kept in one array once that shape
-// has as many planes as the .tx file's count. The load that owns it waits for the shape with the read's latest
-// progress on a window, and takes what was read when the files are still the same,
-// unchanged ones.
+// A model's .fsd and .tx files read on threads of their own: the shape into a shape of
+// its own on one; on another, once that shape has as many planes as the .tx file's count,
+// the numbers of the .tx plane lines into one array, in parts (PlaneLineReader). The load
+// that owns it waits for the shape with the read's latest progress on a window, and takes
+// what was read when the files are still the same, unchanged ones.
 // Whatever goes wrong (a file that cannot be read or is no FST file, a count that does not
 // match, a block that cannot be had) ends the read without a word: the load then reads the
 // files itself and says what it has to say.
@@ -82,7 +80,6 @@ private:
     bool ReadObjects();
     void ReadTexCoordNumbers();
     void ReadNumbers();
-    std::vector<std::vector<PlaneTexCoords>> ReadEarlyLines(LineFile& file, int count, std::string& storage);
     bool WaitForPlanes(int count);
     void Follow(ProgDlg& window);
 

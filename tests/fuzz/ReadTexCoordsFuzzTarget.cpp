@@ -1,11 +1,13 @@
 // Texture-coordinate files of any content: the name-only pass, then full passes with an
 // image size and with the size (0, 0) of an image that failed to load.
 
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "FstShape.h"
@@ -13,6 +15,8 @@
 #include "LineFile.h"
 #include "ModelReadAhead.h"
 #include "NumberParser.h"
+#include "PlaneLineReader.h"
+#include "ShapeAllocator.h"
 
 namespace {
 
@@ -80,6 +84,32 @@ void CheckReadAhead(const FstShape& read, const std::string& baseName, int width
                      "the numbers read ahead give the records the pass reads");
 }
 
+// The plane lines read in three parts give the numbers of the lines the pass reads.
+void CheckReadInParts(const FstShape& read, const std::string& path, int width, int height) {
+    LineFile file;
+    if (!file.Open(path))
+        return;
+    file.ReadLine();
+    file.ReadLine();
+    const off_t first = file.Offset();
+    file.Close();
+    struct stat status {};
+    stat(path.c_str(), &status);
+    auto* numbers = static_cast<PlaneTexCoords*>(ShapeAllocator::TryAllocate(read.planeCount, sizeof(PlaneTexCoords)));
+    const std::atomic<bool> stop = false;
+    FuzzHost::Expect(numbers != nullptr && PlaneLineReader::Read(path, first, status.st_size, read.planeCount, 3,
+                                                                 numbers, stop),
+                     "the lines are read in parts");
+    FstShape shape;
+    shape.planeCount = read.planeCount;
+    std::string imageName;
+    shape.ReadTexCoords(path, width, height, imageName, numbers);
+    const std::size_t bytes = sizeof(PlaneTexCoords) * static_cast<std::size_t>(read.texCoordCount);
+    FuzzHost::Expect(shape.texCoordCount == read.texCoordCount &&
+                         (bytes == 0 || std::memcmp(shape.texCoords, read.texCoords, bytes) == 0),
+                     "the lines read in parts give the records the pass reads");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -98,6 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FullPass(shape, path, 256, 128, name);
     if (count == shape.planeCount && shape.texCoordCount == count && count <= largestReadAheadCount)
         CheckReadAhead(shape, path.substr(0, path.size() - 3), 256, 128);
+    if (count == shape.planeCount && shape.texCoordCount == count)
+        CheckReadInParts(shape, path, 256, 128);
     FullPass(shape, path, 0, 0, name);
     return 0;
 }

@@ -144,13 +144,30 @@ TEST_P(BothWaysTest, PlaneLinesAcrossTheBufferEndsAreReadWhole) {
     }
 }
 
+// Enough lines for the numbers read ahead to be converted in parts where processors are
+// to spare: each record converted once, the largest s of all found, the steps those of
+// one pass.
+TEST_P(BothWaysTest, ManyPlaneLinesGiveEachRecordAndTheLargestS) {
+    constexpr int count = 200000;
+    std::string text = Tx(std::to_string(count), {});
+    for (int i = 0; i < count; ++i)
+        text += std::to_string(i % 1000) + " " + std::to_string(i) + " 3 4 " + (i == 123457 ? "9000" : "5") + " 6\n";
+    ASSERT_EQ(Read(text, 4, 2, count), 1);
+    for (int i = 0; i < count; ++i) {
+        const double s3 = i == 123457 ? 2250 : 1.25;
+        ASSERT_EQ(Record(shape.texCoords[i]), (std::array<double, 6>{(i % 1000) / 4.0, -(i / 2.0), 0.75, -2, s3, -3}))
+            << "plane " << i;
+    }
+    EXPECT_EQ(shape.textureExtent, 256.0);  // 2 to the power of ln 2250 rounded up
+    EXPECT_EQ(watcher.samples.size(), 99u);
+}
+
 TEST_P(BothWaysTest, MissingPlaneLinesReadAsEmpty) {
     ASSERT_EQ(Read("image.png\n3\n2 4 6 8 10 12\n", 2, 4, 3), 1);
     EXPECT_EQ(Record(shape.texCoords[0]), (std::array<double, 6>{1, -1, 3, -2, 5, -3}));
     EXPECT_EQ(Record(shape.texCoords[2]), (std::array<double, 6>{}));
 }
 
-// Read ahead, the reading pauses at an empty line until the shape's count is known.
 TEST_P(BothWaysTest, EmptyPlaneLineBeforeOthers) {
     ASSERT_EQ(Read("image.png\n3\n\n2 4 6 8 10 12\n4 4 4 4 4 4\n", 2, 4, 3), 1);
     EXPECT_EQ(Record(shape.texCoords[0]), (std::array<double, 6>{}));

@@ -143,6 +143,8 @@ TEST(TextureImage, TakesNamesAsTheirBytes) {
     TextureImage image;
     EXPECT_TRUE(image.Load(latin1));
     EXPECT_EQ(image.width, 2);
+    // QTemporaryDir cannot remove a name that is not UTF-8.
+    EXPECT_EQ(std::remove(latin1.c_str()), 0);
 }
 
 // A side beyond the largest the upload takes is refused; up to it, the image loads.
