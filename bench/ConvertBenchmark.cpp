@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "RunTimes.h"
 #include "StartupModel.h"
 
@@ -59,11 +60,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: vantiro-bench-convert [runs]\n");
         return 2;
     }
-    std::string folder = (std::filesystem::temp_directory_path() / "vantiro-convert-XXXXXX").string();
-    if (mkdtemp(folder.data()) == nullptr)
+    const BenchFolder folder("vantiro-convert");
+    if (folder.path.empty())
         return 1;
-    const StartupModel model(folder);
-    const int result = model.Write() ? Measure(model, runs) : 1;
-    std::filesystem::remove_all(folder);
-    return result;
+    const StartupModel model(folder.path);
+    return model.Write() ? Measure(model, runs) : 1;
 }

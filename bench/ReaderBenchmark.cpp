@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "FstShape.h"
 #include "ModelGenerator.h"
 
@@ -266,10 +267,10 @@ int main(int argc, char** argv) {
     int count = static_cast<int>(arguments.size());
     benchmark::Initialize(&count, arguments.data());
 
-    std::string folder = (std::filesystem::temp_directory_path() / "vantiro-bench-XXXXXX").string();
-    if (mkdtemp(folder.data()) == nullptr)
+    const BenchFolder folder("vantiro-bench");
+    if (folder.path.empty())
         return 1;
-    const std::string base = folder + "/grid";
+    const std::string base = folder.path + "/grid";
     const ModelGenerator generator(gridSize);
     if (!generator.Write(base, "grid.png"))
         return 1;
@@ -287,7 +288,6 @@ int main(int argc, char** argv) {
         std::printf("LoadFsd / baseline (medians): %.2f\n", m["ReaderFsd"] / m["BaselineFsd"]);
     if (m.count("ReaderTx") && m.count("BaselineTx"))
         std::printf("ReadTexCoords / baseline (medians): %.2f\n", m["ReaderTx"] / m["BaselineTx"]);
-    std::filesystem::remove_all(folder);
     benchmark::Shutdown();
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "RunTimes.h"
 #include "StartupModel.h"
 
@@ -61,14 +62,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: vantiro-bench-render [runs]\n");
         return 2;
     }
-    std::string folder = (std::filesystem::temp_directory_path() / "vantiro-render-XXXXXX").string();
-    if (mkdtemp(folder.data()) == nullptr)
+    const BenchFolder folder("vantiro-render");
+    if (folder.path.empty())
         return 1;
-    const StartupModel model(folder);
-    int result = 1;
+    const StartupModel model(folder.path);
     // The programs look for the texture in the current folder first.
-    if (model.Write() && chdir(folder.c_str()) == 0)
-        result = Measure(model, runs);
-    std::filesystem::remove_all(folder);
-    return result;
+    if (!model.Write() || chdir(folder.path.c_str()) != 0)
+        return 1;
+    return Measure(model, runs);
 }

@@ -26,6 +26,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "RunTimes.h"
 #include "StartupModel.h"
 
@@ -263,21 +264,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     XSetErrorHandler(IgnoreError);
-    std::string folder = (std::filesystem::temp_directory_path() / "vantiro-startup-XXXXXX").string();
-    if (mkdtemp(folder.data()) == nullptr)
-        return 1;
-    const StartupModel model(folder, grid);
+    const BenchFolder folder("vantiro-startup");
+    const StartupModel model(folder.path, grid);
     int result = 1;
-    if (model.Write()) {
+    if (!folder.path.empty() && model.Write()) {
         std::printf("model: %s, %.1f MB .fsd, %.1f MB .tx, %.1f MB .obj\n", model.FsdPath().c_str(),
                     std::filesystem::file_size(model.FsdPath()) / 1048576.0,
-                    std::filesystem::file_size(folder + "/grid.tx") / 1048576.0,
+                    std::filesystem::file_size(folder.path + "/grid.tx") / 1048576.0,
                     std::filesystem::file_size(model.ObjPath()) / 1048576.0);
         // The programs look for the texture in the current folder first.
-        if (chdir(folder.c_str()) == 0)
+        if (chdir(folder.path.c_str()) == 0)
             result = Measure(display, model, runs);
     }
-    std::filesystem::remove_all(folder);
     XCloseDisplay(display);
     return result;
 }

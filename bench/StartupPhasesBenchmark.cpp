@@ -28,6 +28,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "StartupModel.h"
 #include "ViewerApp.h"
 
@@ -241,14 +242,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: vantiro-bench-startup-phases [runs] [grid], on an X display (xvfb-run)\n");
         return 2;
     }
-    std::string folder = (std::filesystem::temp_directory_path() / "vantiro-phases-XXXXXX").string();
-    if (mkdtemp(folder.data()) == nullptr)
+    const BenchFolder folder("vantiro-phases");
+    if (folder.path.empty())
         return 1;
-    const StartupModel model(folder, grid);
-    int result = 1;
+    const StartupModel model(folder.path, grid);
     // The texture is looked for in the current folder first.
-    if (model.Write() && chdir(folder.c_str()) == 0)
-        result = Measure(model, runs);
-    std::filesystem::remove_all(folder);
-    return result;
+    if (!model.Write() || chdir(folder.path.c_str()) != 0)
+        return 1;
+    return Measure(model, runs);
 }

@@ -9,7 +9,6 @@
 
 class FstTokenReader;
 class GlView;
-class LineFile;
 class ProgDlg;
 
 // The shape on show: points, planes that index them, and per-plane texture coordinates.
@@ -74,9 +73,4 @@ private:
     template <class Progress>
     bool ReadPlanes(FstTokenReader& reader, int count, Progress& progress);
     static std::string FormatCount(const char* format, int count);
-    // The full pass of ReadTexCoords over the plane lines, from the file or from numbers
-    // read already; the largest s.
-    static double ReadAndConvert(LineFile& file, PlaneTexCoords* records, int count, int width, int height,
-                                 ProgDlg& progress);
-    static double ConvertInParts(PlaneTexCoords* records, int count, int width, int height, ProgDlg& progress);
 };

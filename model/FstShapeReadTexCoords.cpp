@@ -2,8 +2,6 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "FstShape.h"
@@ -13,6 +11,61 @@
 #include "ProgDlg.h"
 #include "ShapeAllocator.h"
 #include "WindowServices.h"
+
+namespace {
+
+// The larger of the two; maximum when s is no number.
+double Larger(double maximum, double s) {
+    return s > maximum ? s : maximum;
+}
+
+// Pixels to parts of the image's width and height, t turned over; the largest s of the
+// record, or 0 when none is larger.
+double ToTextureSpace(PlaneTexCoords& c, int width, int height) {
+    c = {c.s1 / width, -(c.t1 / height), c.s2 / width, -(c.t2 / height), c.s3 / width, -(c.t3 / height)};
+    return Larger(Larger(Larger(0.0, c.s1), c.s2), c.s3);
+}
+
+// Converts records[begin .. end), each first read from the next line of file when there
+// is one, stepping the window a hundred times over them when there is one; the largest s
+// among them.
+double ConvertRange(PlaneTexCoords* records, int begin, int end, int width, int height, ProgDlg* progress,
+                    LineFile* file) {
+    const double step = (end - begin) * 0.01;
+    double threshold = begin + step;
+    double maximum = 0.0;
+    std::string storage;
+    for (int i = begin; i < end; ++i) {
+        if (file != nullptr)
+            records[i] = FstShape::ReadTexCoordLine(file->ReadLine(storage));
+        maximum = Larger(maximum, ToTextureSpace(records[i], width, height));
+        if (progress != nullptr && static_cast<double>(i) > threshold) {
+            progress->StepIt();
+            threshold += step;
+            progress->PumpMessages();
+        }
+    }
+    return maximum;
+}
+
+// Numbers read already, converted in as many parts as there are processors to spare: the
+// first on this thread, which shows its progress as that of all, each part being as large.
+double ConvertInParts(PlaneTexCoords* records, int count, int width, int height, ProgDlg& progress) {
+    constexpr int most = 4;
+    constexpr int smallest = 65536;
+    const int parts = std::clamp(count / smallest, 1, Processors::ForParts(most));
+    std::vector<double> maxima(static_cast<std::size_t>(parts), 0.0);
+    const auto bound = [&](int k) { return static_cast<int>(std::int64_t{count} * k / parts); };
+    Processors::Run(parts, [&](int k) {
+        maxima[k] = ConvertRange(records, bound(k), bound(k + 1), width, height, k == 0 ? &progress : nullptr, nullptr);
+    });
+    double maximum = 0.0;
+    for (double m : maxima)
+        maximum = Larger(maximum, m);
+    return maximum;
+}
+
+}  // namespace
 
 int FstShape::ReadTexCoords(std::string path, int width, int height, std::string& imageName,
                             PlaneTexCoords* numbers) {
@@ -39,95 +92,13 @@ int FstShape::ReadTexCoords(std::string path, int width, int height, std::string
     if (!readAlready)
         coords.reset(ShapeAllocator::AllocateArray<PlaneTexCoords>(count));
     const double maximum = readAlready ? ConvertInParts(coords.get(), count, width, height, progress)
-                                       : ReadAndConvert(file, coords.get(), count, width, height, progress);
+                                       : ConvertRange(coords.get(), 0, count, width, height, &progress, &file);
     file.Close();
     ShapeAllocator::Release(texCoords);
     texCoords = coords.release();
     texCoordCount = count;
     textureExtent = std::pow(2.0, std::ceil(std::log(maximum)));
     return 1;
-}
-
-namespace {
-
-// Pixels to parts of the image's width and height, t turned over; the largest s of the
-// record, or 0 when none is larger.
-double ToTextureSpace(PlaneTexCoords& c, int width, int height) {
-    c = {c.s1 / width, -(c.t1 / height), c.s2 / width, -(c.t2 / height), c.s3 / width, -(c.t3 / height)};
-    double maximum = 0.0;
-    for (double s : {c.s1, c.s2, c.s3})
-        if (s > maximum)
-            maximum = s;
-    return maximum;
-}
-
-// The larger of the two; maximum when s is no number.
-double Larger(double maximum, double s) {
-    return s > maximum ? s : maximum;
-}
-
-// Converts records[begin .. end), stepping the window a hundred times over them when
-// there is one; the largest s among them.
-double ConvertRange(PlaneTexCoords* records, int begin, int end, int width, int height, ProgDlg* progress) {
-    const double step = (end - begin) * 0.01;
-    double threshold = begin + step;
-    double maximum = 0.0;
-    for (int i = begin; i < end; ++i) {
-        maximum = Larger(maximum, ToTextureSpace(records[i], width, height));
-        if (progress != nullptr && static_cast<double>(i) > threshold) {
-            progress->StepIt();
-            threshold += step;
-            progress->PumpMessages();
-        }
-    }
-    return maximum;
-}
-
-}  // namespace
-
-// Plane lines read one by one, each converted as it comes.
-double FstShape::ReadAndConvert(LineFile& file, PlaneTexCoords* records, int count, int width, int height,
-                                ProgDlg& progress) {
-    const double step = count * 0.01;
-    double threshold = step;
-    double maximum = 0.0;
-    std::string storage;
-    for (int i = 0; i < count; ++i) {
-        records[i] = ReadTexCoordLine(file.ReadLine(storage));
-        maximum = Larger(maximum, ToTextureSpace(records[i], width, height));
-        if (static_cast<double>(i) > threshold) {
-            progress.StepIt();
-            threshold += step;
-            progress.PumpMessages();
-        }
-    }
-    return maximum;
-}
-
-// Numbers read already, converted in as many parts as there are processors to spare: the
-// first on this thread, which shows its progress as that of all, each part being as large.
-double FstShape::ConvertInParts(PlaneTexCoords* records, int count, int width, int height, ProgDlg& progress) {
-    constexpr int most = 4;
-    constexpr int smallest = 65536;
-    const int parts = std::clamp(count / smallest, 1, Processors::ForParts(most));
-    std::vector<double> maxima(static_cast<std::size_t>(parts), 0.0);
-    std::vector<std::thread> threads;
-    const auto bound = [&](int k) { return static_cast<int>(std::int64_t{count} * k / parts); };
-    for (int k = 1; k < parts; ++k) {
-        const auto convert = [&, k] { maxima[k] = ConvertRange(records, bound(k), bound(k + 1), width, height, nullptr); };
-        try {
-            threads.emplace_back(convert);
-        } catch (const std::system_error&) {
-            convert();
-        }
-    }
-    maxima[0] = ConvertRange(records, 0, bound(1), width, height, &progress);
-    for (std::thread& thread : threads)
-        thread.join();
-    double maximum = 0.0;
-    for (double m : maxima)
-        maximum = Larger(maximum, m);
-    return maximum;
 }
 
 // Number 1 from the start of the line; each later one from the next space after the

@@ -1,9 +1,6 @@
 #include "PlaneLineReader.h"
 
 #include <algorithm>
-#include <string_view>
-#include <system_error>
-#include <thread>
 
 #include "FstShape.h"
 #include "LineFile.h"
@@ -17,14 +14,15 @@ int PlaneLineReader::PartsFor(off_t bytes) {
 
 bool PlaneLineReader::Read(const std::string& path, off_t first, off_t size, int count, int parts,
                            PlaneTexCoords* records, const std::atomic<bool>& stop) {
-    std::vector<Part> split(static_cast<std::size_t>(std::max(parts, 1)));
+    parts = std::max(parts, 1);
+    std::vector<Part> split(static_cast<std::size_t>(parts));
     const off_t bytes = std::max<off_t>(size - first, 0);
     for (std::size_t j = 0; j < split.size(); ++j) {
         split[j].begin = first + bytes * static_cast<off_t>(j) / static_cast<off_t>(split.size());
         split[j].end = first + bytes * static_cast<off_t>(j + 1) / static_cast<off_t>(split.size());
     }
     split[0].startsLine = true;
-    RunParts(split, [&](Part& part) { Count(path, part, stop); });
+    Processors::Run(parts, [&](int j) { Count(path, split[j], stop); });
     int index = 0;
     for (Part& part : split) {
         if (!part.read)
@@ -32,7 +30,7 @@ bool PlaneLineReader::Read(const std::string& path, off_t first, off_t size, int
         part.index = index;
         index = part.lines > count - index ? count : index + part.lines;
     }
-    RunParts(split, [&](Part& part) { ReadLines(path, part, count, records, stop, part.read); });
+    Processors::Run(parts, [&](int j) { ReadLines(path, split[j], count, records, stop); });
     return std::all_of(split.begin(), split.end(), [](const Part& part) { return part.read; }) && !stop;
 }
 
@@ -58,9 +56,9 @@ void PlaneLineReader::Count(const std::string& path, Part& part, const std::atom
 } catch (...) {
 }
 
-void PlaneLineReader::ReadLines(const std::string& path, const Part& part, int count, PlaneTexCoords* records,
-                                const std::atomic<bool>& stop, bool& read) try {
-    read = false;
+void PlaneLineReader::ReadLines(const std::string& path, Part& part, int count, PlaneTexCoords* records,
+                                const std::atomic<bool>& stop) try {
+    part.read = false;
     LineFile file;
     if (!file.Open(path) || !file.Seek(part.firstLine))
         return;
@@ -71,23 +69,6 @@ void PlaneLineReader::ReadLines(const std::string& path, const Part& part, int c
             return;
         records[i] = FstShape::ReadTexCoordLine(file.ReadLine(storage));
     }
-    read = true;
+    part.read = true;
 } catch (...) {
-}
-
-// The first part on this thread, the others on threads of their own, or on this one too
-// when no thread can be had.
-template <class Work>
-void PlaneLineReader::RunParts(std::vector<Part>& parts, Work work) {
-    std::vector<std::thread> threads;
-    for (std::size_t j = 1; j < parts.size(); ++j) {
-        try {
-            threads.emplace_back(work, std::ref(parts[j]));
-        } catch (const std::system_error&) {
-            work(parts[j]);
-        }
-    }
-    work(parts[0]);
-    for (std::thread& thread : threads)
-        thread.join();
 }

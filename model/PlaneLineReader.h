@@ -36,8 +36,6 @@ private:
     };
 
     static void Count(const std::string& path, Part& part, const std::atomic<bool>& stop);
-    static void ReadLines(const std::string& path, const Part& part, int count, PlaneTexCoords* records,
-                          const std::atomic<bool>& stop, bool& read);
-    template <class Work>
-    static void RunParts(std::vector<Part>& parts, Work work);
+    static void ReadLines(const std::string& path, Part& part, int count, PlaneTexCoords* records,
+                          const std::atomic<bool>& stop);
 };

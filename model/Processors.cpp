@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <sched.h>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 int Processors::Available() {
     cpu_set_t processors;
@@ -13,4 +16,18 @@ int Processors::Available() {
 int Processors::ForParts(int most) {
     const int available = Available();
     return std::clamp(available > 2 ? available / 2 : 1, 1, std::max(most, 1));
+}
+
+void Processors::Run(int parts, const std::function<void(int)>& work) {
+    std::vector<std::thread> threads;
+    for (int k = 1; k < parts; ++k) {
+        try {
+            threads.emplace_back(work, k);
+        } catch (const std::system_error&) {
+            work(k);
+        }
+    }
+    work(0);
+    for (std::thread& thread : threads)
+        thread.join();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
-// The processors this process may run on.
+#include <functional>
+
+// The processors this process may run on, and work shared out among them.
 class Processors {
 public:
     static int Available();
@@ -8,4 +10,7 @@ public:
     // program and the other reads keep some busy, up to most; one on two processors or
     // fewer.
     static int ForParts(int most);
+    // Runs work(1) .. work(parts - 1) each on a thread of its own (on this one when no
+    // thread can be had), work(0) on this thread meanwhile, and returns when all are done.
+    static void Run(int parts, const std::function<void(int)>& work);
 };
