@@ -7,6 +7,7 @@
 #include "PlanePool.h"
 #include "PlaneTexCoords.h"
 
+class FsdPartsReader;
 class FstTokenReader;
 class GlView;
 class ProgDlg;
@@ -30,9 +31,10 @@ public:
     // cannot be opened or is not an FST file.
     int LoadFsd(const std::string& path);
     // The objects of a .fsd file after its first line, with the progress calls made on a
-    // ProgDlg or kept by a ModelReadAhead::Progress; how many were read.
+    // ProgDlg or kept by a ModelReadAhead::Progress; how many were read. With parts, the
+    // last object is read with it when it can be, with the same result.
     template <class Progress>
-    int ReadObjects(FstTokenReader& reader, Progress& progress);
+    int ReadObjects(FstTokenReader& reader, Progress& progress, FsdPartsReader* parts = nullptr);
     // The points and planes of source in place of these; source is left without any.
     void TakePointsAndPlanes(FstShape& source);
     // Reads a .tx file: with a negative width only its first line (the image name);
@@ -67,7 +69,9 @@ private:
     // No points and no planes.
     void Empty();
     template <class Progress>
-    bool ReadObject(FstTokenReader& reader, bool first, Progress& progress);
+    bool ReadObject(FstTokenReader& reader, bool first, Progress& progress, FsdPartsReader* parts);
+    template <class Progress>
+    bool ReadInParts(FstTokenReader& reader, int count, FsdPartsReader& parts, Progress& progress);
     template <class Progress>
     bool ReadPoints(FstTokenReader& reader, int count, Progress& progress);
     template <class Progress>

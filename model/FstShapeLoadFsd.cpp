@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "FsdPartsReader.h"
 #include "FstShape.h"
 #include "FstTokenReader.h"
 #include "ModelReadAhead.h"
@@ -40,19 +41,19 @@ void FstShape::TakePointsAndPlanes(FstShape& source) {
 // file ends before the next one's points, else the complete points and planes of the
 // object it ends in; nothing when it ends before the first object's points.
 template <class Progress>
-int FstShape::ReadObjects(FstTokenReader& reader, Progress& progress) {
+int FstShape::ReadObjects(FstTokenReader& reader, Progress& progress, FsdPartsReader* parts) {
     const int objectCount = reader.ReadInt();
     if (reader.Overrun())
         Empty();
     int object = 0;
-    while (object < objectCount && ReadObject(reader, object == 0, progress))
+    while (object < objectCount && ReadObject(reader, object == 0, progress, object + 1 == objectCount ? parts : nullptr))
         ++object;
     return object;
 }
 
 // Whether the object was read to its end.
 template <class Progress>
-bool FstShape::ReadObject(FstTokenReader& reader, bool first, Progress& progress) {
+bool FstShape::ReadObject(FstTokenReader& reader, bool first, Progress& progress, FsdPartsReader* parts) {
     reader.ReadInt();  // object header, unused
     const int count = reader.ReadInt();
     if (reader.Overrun()) {
@@ -60,6 +61,8 @@ bool FstShape::ReadObject(FstTokenReader& reader, bool first, Progress& progress
             Empty();
         return false;
     }
+    if (parts != nullptr && ReadInParts(reader, count, *parts, progress))
+        return true;
     const bool pointsRead = ReadPoints(reader, count, progress);
     const int planesToRead = pointsRead ? reader.ReadInt() : 0;
     if (!pointsRead || reader.Overrun()) {
@@ -68,6 +71,29 @@ bool FstShape::ReadObject(FstTokenReader& reader, bool first, Progress& progress
         return false;
     }
     return ReadPlanes(reader, planesToRead, progress);
+}
+
+// The arrays, counts and captions of ReadPoints and ReadPlanes, the values read in parts.
+// The reader is left where it is: the object is the file's last. When the parts reader
+// refuses the file, ReadPoints and ReadPlanes start over.
+template <class Progress>
+bool FstShape::ReadInParts(FstTokenReader& reader, int count, FsdPartsReader& parts, Progress& progress) {
+    const off_t first = reader.TokenOffset();
+    if (first < 0 || !parts.Count(first, count))
+        return false;
+    ShapeAllocator::Release(points);
+    points = nullptr;
+    pointCount = 0;
+    points = ShapeAllocator::AllocateArray<double>(3 * std::int64_t{count});
+    pointCount = count;
+    progress.SetWindowText(FormatCount("Loading %i points..", pointCount));
+    ReleasePlanes();
+    planeCount = 0;
+    planes = ShapeAllocator::AllocateArray<Plane*>(parts.PlaneCount());
+    planeCount = parts.PlaneCount();
+    progress.SetPos(0);
+    progress.SetWindowText(FormatCount("Loading %i triangles..", planeCount));
+    return parts.Convert(points, planes, planePool.AllocateRun(planeCount, 3));
 }
 
 // The count and array change together, so that a repaint while "Low memory!" is shown
@@ -134,5 +160,5 @@ bool FstShape::ReadPlanes(FstTokenReader& reader, int count, Progress& progress)
     return true;
 }
 
-template int FstShape::ReadObjects(FstTokenReader&, ProgDlg&);
-template int FstShape::ReadObjects(FstTokenReader&, ModelReadAhead::Progress&);
+template int FstShape::ReadObjects(FstTokenReader&, ProgDlg&, FsdPartsReader*);
+template int FstShape::ReadObjects(FstTokenReader&, ModelReadAhead::Progress&, FsdPartsReader*);

@@ -16,6 +16,7 @@ int FstTokenReader::Open(const std::string& path) {
     atEnd = false;
     repeating = false;
     overrun = false;
+    cut = false;
     try {
         Refill();
     } catch (const FileError&) {
@@ -83,6 +84,10 @@ bool FstTokenReader::Overrun() const {
     return overrun;
 }
 
+off_t FstTokenReader::TokenOffset() const {
+    return cut ? -1 : Offset() - static_cast<off_t>(pending.size() - start);
+}
+
 bool FstTokenReader::Exhausted() {
     SkipSeparators();
     const bool tokenEnds = std::find_if(First(), Last(), [this](char c) { return IsSeparator(c); }) != Last();
@@ -99,6 +104,7 @@ void FstTokenReader::Refill() {
         return;
     }
     const void* zero = std::memchr(buffer, '\0', static_cast<std::size_t>(got));
+    cut = cut || zero != nullptr;
     pending.erase(0, start);
     start = 0;
     pending.append(buffer, zero != nullptr ? static_cast<const char*>(zero) - buffer : got);

@@ -26,6 +26,9 @@ public:
     // without a separator after it, or one too long ever to end). Such a read still
     // yields its value; the caller decides whether to keep it.
     bool Overrun() const;
+    // Where in the file the bytes not yet consumed begin; -1 once a chunk was cut at a 0
+    // byte, as the bytes pending then no longer follow the file's.
+    off_t TokenOffset() const;
 
     // Bytes read from the file; those from offset start on are not yet consumed, and
     // their start is the current token. Consumed bytes are dropped at the next refill.
@@ -51,4 +54,5 @@ private:
     bool atEnd = false;  // read() has reported the end of the file
     bool repeating = false;  // the token at start was handed out and can never go
     bool overrun = false;
+    bool cut = false;  // a chunk was cut at a 0 byte
 };

@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <utility>
 
+#include "FsdPartsReader.h"
 #include "FstTokenReader.h"
 #include "LineFile.h"
 #include "NumberParser.h"
 #include "PlaneLineReader.h"
+#include "Processors.h"
 #include "ProgDlg.h"
 #include "ShapeAllocator.h"
 
@@ -125,13 +127,17 @@ void ModelReadAhead::ReadShape() {
     changed.notify_all();
 }
 
-// The same reads as LoadFsd's; what was read goes at once when the read cannot complete.
+// The same reads as LoadFsd's, the last object in parts where that pays; what was read
+// goes at once when the read cannot complete.
 bool ModelReadAhead::ReadObjects() {
+    constexpr off_t chunkBytes = 1 << 20;
     const std::string path = baseName + ".fsd";
     try {
         FstTokenReader reader;
+        FsdPartsReader parts(path, fsdState.size, Processors::ForParts(4), chunkBytes, stopping);
+        const bool inParts = Processors::ForParts(4) > 1 && fsdState.size >= 4 * chunkBytes;
         if (fsdState.regular && reader.Open(path) != 0 && reader.ReadLine() == "1 FSTShape") {
-            objectsRead = shape.ReadObjects(reader, progress);
+            objectsRead = shape.ReadObjects(reader, progress, inParts ? &parts : nullptr);
             // A file that ends early is read by the load itself, which tells the user.
             return !reader.Overrun();
         }

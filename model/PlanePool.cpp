@@ -19,7 +19,7 @@ Plane* PlanePool::Allocate(int count) {
         plane->vertexCount = count;
         return plane;
     }
-    const std::size_t bytes = sizeof(Plane) + sizeof(int) * static_cast<std::size_t>(count);
+    const std::size_t bytes = Bytes(count);
     if (bytes > freeBytes) {
         free = NewBlock(ShapeAllocator::Allocate(blockBytes, 1));
         freeBytes = blockBytes - sizeof(Block);
@@ -29,6 +29,14 @@ Plane* PlanePool::Allocate(int count) {
     freeBytes -= bytes;
     plane->vertexCount = count;
     return plane;
+}
+
+char* PlanePool::AllocateRun(int count, int vertexCount) {
+    return NewBlock(ShapeAllocator::Allocate(count, Bytes(vertexCount), sizeof(Block)));
+}
+
+std::size_t PlanePool::Bytes(int vertexCount) {
+    return sizeof(Plane) + sizeof(int) * static_cast<std::size_t>(vertexCount);
 }
 
 // Links the block in and returns where its planes start.

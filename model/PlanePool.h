@@ -18,6 +18,12 @@ public:
     // lives until Release. A block that cannot be had ends the process with "Low memory!"
     // (ShapeAllocator), as a negative count does.
     Plane* Allocate(int count);
+    // Room for count planes of vertexCount indices each, one after the other in a
+    // zero-filled block of their own, Bytes(vertexCount) each, for the caller to fill in;
+    // they live until Release. A block that cannot be had ends the process as in Allocate.
+    char* AllocateRun(int count, int vertexCount);
+    // The bytes of a plane of vertexCount indices.
+    static std::size_t Bytes(int vertexCount);
     // Frees every plane handed out.
     void Release();
     // Exchanges the planes of the two pools.

@@ -1,5 +1,6 @@
 // Shape files of any content: the token reader on its own, in a mix of its three reads,
-// then LoadFsd into a shape that holds a model already.
+// then LoadFsd into a shape that holds a model already, against which the read ahead and
+// the reader of a last object in parts are checked.
 //
 // A negative or unbackable count makes LoadFsd show "Low memory!" and end the process,
 // as it must, and that would end every fuzzing run within its first inputs. So the
@@ -7,15 +8,18 @@
 // the files whose counts are negative or add up to more than a few hundred thousand values.
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
+#include "FsdPartsReader.h"
 #include "FstShape.h"
 #include "FstTokenReader.h"
 #include "FuzzHost.h"
 #include "ModelReadAhead.h"
+#include "ProgDlg.h"
 
 namespace {
 
@@ -141,6 +145,22 @@ void Load(FstShape& shape, const std::string& path, std::int64_t tokens = -1, st
 
 const std::string square = "1 FSTShape\n1\n0\n4\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n2\n7 3 0 1 2\n8 4 0 2 3 1\n";
 
+// The points and planes of shape are those LoadFsd read into loaded.
+void ExpectSameShape(const FstShape& shape, const FstShape& loaded, const std::string& reader) {
+    FuzzHost::Expect(shape.pointCount == loaded.pointCount && shape.planeCount == loaded.planeCount,
+                     reader + " reads the counts LoadFsd reads");
+    const std::size_t pointBytes = 3 * sizeof(double) * static_cast<std::size_t>(shape.pointCount);
+    FuzzHost::Expect(pointBytes == 0 || std::memcmp(shape.points, loaded.points, pointBytes) == 0,
+                     reader + " reads the points LoadFsd reads");
+    for (int j = 0; j < shape.planeCount; ++j) {
+        const Plane& a = *shape.planes[j];
+        const Plane& b = *loaded.planes[j];
+        FuzzHost::Expect(a.attribute == b.attribute && a.vertexCount == b.vertexCount &&
+                             std::equal(a.vertices, a.vertices + a.vertexCount, b.vertices),
+                         reader + " reads the planes LoadFsd reads");
+    }
+}
+
 // The read ahead of the same file takes the points and planes LoadFsd reads, or gives up
 // and leaves the shape as it was.
 void CheckReadAhead(const FstShape& loaded, const std::string& baseName) {
@@ -150,20 +170,24 @@ void CheckReadAhead(const FstShape& loaded, const std::string& baseName) {
     if (!ahead.TakeShape(shape))
         return;
     FuzzHost::Expect(FuzzHost::TakeMessages().empty(), "the read ahead shows no message");
-    FuzzHost::Expect(shape.pointCount == loaded.pointCount && shape.planeCount == loaded.planeCount,
-                     "the read ahead reads the counts LoadFsd reads");
-    const std::size_t pointBytes = 3 * sizeof(double) * static_cast<std::size_t>(shape.pointCount);
-    FuzzHost::Expect(pointBytes == 0 || std::memcmp(shape.points, loaded.points, pointBytes) == 0,
-                     "the read ahead reads the points LoadFsd reads");
-    for (int j = 0; j < shape.planeCount; ++j) {
-        const Plane& a = *shape.planes[j];
-        const Plane& b = *loaded.planes[j];
-        FuzzHost::Expect(a.attribute == b.attribute && a.vertexCount == b.vertexCount &&
-                             std::equal(a.vertices, a.vertices + a.vertexCount, b.vertices),
-                         "the read ahead reads the planes LoadFsd reads");
-    }
+    ExpectSameShape(shape, loaded, "the read ahead");
 }
 
+// Read with its last object in parts of a few bytes, the file gives the shape LoadFsd
+// reads, whether the parts reader takes the object or refuses it.
+void CheckInParts(const FstShape& loaded, const std::string& path, std::size_t size) {
+    FstShape shape;
+    Load(shape, FuzzHost::WriteFile("square.fsd", reinterpret_cast<const std::uint8_t*>(square.data()), square.size()));
+    FstTokenReader reader;
+    if (reader.Open(path) == 0 || reader.ReadLine() != "1 FSTShape")
+        return;
+    ProgDlg progress;
+    progress.Create();
+    const std::atomic<bool> stop = false;
+    FsdPartsReader parts(path, static_cast<off_t>(size), 3, 7, stop);
+    shape.ReadObjects(reader, progress, &parts);
+    ExpectSameShape(shape, loaded, "the parts reader");
+}
 
 }  // namespace
 
@@ -181,5 +205,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Load(shape, FuzzHost::WriteFile("square.fsd", reinterpret_cast<const std::uint8_t*>(square.data()), square.size()));
     Load(shape, path, TokenCount(data, size), size);
     CheckReadAhead(shape, path.substr(0, path.size() - 4));
+    CheckInParts(shape, path, size);
     return 0;
 }
