@@ -51,9 +51,8 @@ double ConvertRange(PlaneTexCoords* records, int begin, int end, int width, int 
 // Numbers read already, converted in as many parts as there are processors to spare: the
 // first on this thread, which shows its progress as that of all, each part being as large.
 double ConvertInParts(PlaneTexCoords* records, int count, int width, int height, ProgDlg& progress) {
-    constexpr int most = 4;
     constexpr int smallest = 65536;
-    const int parts = std::clamp(count / smallest, 1, Processors::ForParts(most));
+    const int parts = std::clamp(count / smallest, 1, Processors::ForParts());
     std::vector<double> maxima(static_cast<std::size_t>(parts), 0.0);
     const auto bound = [&](int k) { return static_cast<int>(std::int64_t{count} * k / parts); };
     Processors::Run(parts, [&](int k) {

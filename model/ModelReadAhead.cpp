@@ -134,8 +134,9 @@ bool ModelReadAhead::ReadObjects() {
     const std::string path = baseName + ".fsd";
     try {
         FstTokenReader reader;
-        FsdPartsReader parts(path, fsdState.size, Processors::ForParts(4), chunkBytes, stopping);
-        const bool inParts = Processors::ForParts(4) > 1 && fsdState.size >= 4 * chunkBytes;
+        const int threads = Processors::ForParts();
+        FsdPartsReader parts(path, fsdState.size, threads, chunkBytes, stopping);
+        const bool inParts = threads > 1 && fsdState.size >= 4 * chunkBytes;
         if (fsdState.regular && reader.Open(path) != 0 && reader.ReadLine() == "1 FSTShape") {
             objectsRead = shape.ReadObjects(reader, progress, inParts ? &parts : nullptr);
             // A file that ends early is read by the load itself, which tells the user.

@@ -8,8 +8,7 @@
 
 int PlaneLineReader::PartsFor(off_t bytes) {
     constexpr off_t smallest = 1 << 20;
-    constexpr int most = 4;
-    return static_cast<int>(std::min<off_t>(Processors::ForParts(most), std::max<off_t>(bytes / smallest, 1)));
+    return static_cast<int>(std::min<off_t>(Processors::ForParts(), std::max<off_t>(bytes / smallest, 1)));
 }
 
 bool PlaneLineReader::Read(const std::string& path, off_t first, off_t size, int count, int parts,

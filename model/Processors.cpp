@@ -13,9 +13,10 @@ int Processors::Available() {
     return std::max(CPU_COUNT(&processors), 1);
 }
 
-int Processors::ForParts(int most) {
+int Processors::ForParts() {
+    constexpr int most = 8;
     const int available = Available();
-    return std::clamp(available > 2 ? available / 2 : 1, 1, std::max(most, 1));
+    return std::clamp(available > 2 ? available / 2 : 1, 1, most);
 }
 
 void Processors::Run(int parts, const std::function<void(int)>& work) {
