@@ -72,6 +72,11 @@ private:
     bool ReadObject(FstTokenReader& reader, bool first, Progress& progress, FsdPartsReader* parts);
     template <class Progress>
     bool ReadInParts(FstTokenReader& reader, int count, FsdPartsReader& parts, Progress& progress);
+    // New arrays of count points or planes in place of the shape's, and their stage named.
+    template <class Progress>
+    void StartPoints(int count, Progress& progress);
+    template <class Progress>
+    void StartPlanes(int count, Progress& progress);
     template <class Progress>
     bool ReadPoints(FstTokenReader& reader, int count, Progress& progress);
     template <class Progress>

@@ -81,32 +81,27 @@ bool FstShape::ReadInParts(FstTokenReader& reader, int count, FsdPartsReader& pa
     const off_t first = reader.TokenOffset();
     if (first < 0 || !parts.Count(first, count))
         return false;
-    ShapeAllocator::Release(points);
-    points = nullptr;
-    pointCount = 0;
-    points = ShapeAllocator::AllocateArray<double>(3 * std::int64_t{count});
-    pointCount = count;
-    progress.SetWindowText(FormatCount("Loading %i points..", pointCount));
-    ReleasePlanes();
-    planeCount = 0;
-    planes = ShapeAllocator::AllocateArray<Plane*>(parts.PlaneCount());
-    planeCount = parts.PlaneCount();
-    progress.SetPos(0);
-    progress.SetWindowText(FormatCount("Loading %i triangles..", planeCount));
+    StartPoints(count, progress);
+    StartPlanes(parts.PlaneCount(), progress);
     return parts.Convert(points, planes, planePool.AllocateRun(planeCount, 3));
 }
 
 // The count and array change together, so that a repaint while "Low memory!" is shown
-// never sees a count that the array does not have. Cut off, the points keep the complete
-// ones.
+// never sees a count that the array does not have.
 template <class Progress>
-bool FstShape::ReadPoints(FstTokenReader& reader, int count, Progress& progress) {
+void FstShape::StartPoints(int count, Progress& progress) {
     ShapeAllocator::Release(points);
     points = nullptr;
     pointCount = 0;
     points = ShapeAllocator::AllocateArray<double>(3 * std::int64_t{count});
     pointCount = count;
     progress.SetWindowText(FormatCount("Loading %i points..", pointCount));
+}
+
+// Cut off, the points keep the complete ones.
+template <class Progress>
+bool FstShape::ReadPoints(FstTokenReader& reader, int count, Progress& progress) {
+    StartPoints(count, progress);
     const double step = pointCount * 0.03;
     double threshold = step;
     const std::int64_t valueCount = 3 * std::int64_t{pointCount};
@@ -126,16 +121,21 @@ bool FstShape::ReadPoints(FstTokenReader& reader, int count, Progress& progress)
     return true;
 }
 
-// Entries of planes stay null until their plane is read completely. Cut off, the planes
-// keep the complete ones.
+// Entries of planes stay null until their plane is read completely.
 template <class Progress>
-bool FstShape::ReadPlanes(FstTokenReader& reader, int count, Progress& progress) {
+void FstShape::StartPlanes(int count, Progress& progress) {
     ReleasePlanes();
     planeCount = 0;
     planes = ShapeAllocator::AllocateArray<Plane*>(count);
     planeCount = count;
     progress.SetPos(0);
     progress.SetWindowText(FormatCount("Loading %i triangles..", planeCount));
+}
+
+// Cut off, the planes keep the complete ones.
+template <class Progress>
+bool FstShape::ReadPlanes(FstTokenReader& reader, int count, Progress& progress) {
+    StartPlanes(count, progress);
     const double step = planeCount * 0.01;
     double threshold = step;
     for (int j = 0; j < planeCount; ++j) {
