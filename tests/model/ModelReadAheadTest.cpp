@@ -65,22 +65,36 @@ TEST_F(ModelReadAheadTest, TakesTheShapeThenTheNumbers) {
     EXPECT_TRUE(watcher.closer.Texts().empty());
 }
 
-// The .tx lines are read while the shape is read, before its plane count is known, and
-// put into one array once it is: every record in its place, across the blocks they are
-// read into first.
-TEST_F(ModelReadAheadTest, NumbersReadBesideTheShapeKeepTheirOrder) {
-    constexpr int planes = 150000;
-    std::string shapeText = "1 FSTShape\n1\n0\n300000\n";
-    for (int k = 0; k < 300000; ++k)
-        shapeText += "0.5 0.5 0.5\n";
+// A model large enough for its shape to be read in parts where there are processors to
+// spare: the shape is the one the load reads itself, and each .tx record is in its place.
+TEST_F(ModelReadAheadTest, ALargeModelIsReadAsTheLoadReadsIt) {
+    constexpr int points = 300000;
+    constexpr int planes = 200000;
+    std::string shapeText = "1 FSTShape\n1\n0\n" + std::to_string(points) + "\n";
+    for (int k = 0; k < points; ++k)
+        shapeText += std::to_string(k) + ".25 0.5 -" + std::to_string(k % 977) + "\n";
     shapeText += std::to_string(planes) + "\n";
     std::string txText = "image.png\n" + std::to_string(planes) + "\n";
     for (int i = 0; i < planes; ++i) {
-        shapeText += "0 0\n";
+        shapeText += std::to_string(i % 5) + " 3 " + std::to_string(i) + " " + std::to_string(i + 1) + " " +
+                     std::to_string(i + 2) + "\n";
         txText += std::to_string(i) + " 1 2 3 4 " + std::to_string(-i) + "\n";
     }
-    ModelReadAhead ahead(Model(shapeText, txText));
+    const std::string base = Model(shapeText, txText);
+    ModelReadAhead ahead(base);
     ASSERT_TRUE(ahead.TakeShape(shape));
+    FstShape loaded;
+    ASSERT_EQ(loaded.LoadFsd(base + ".fsd"), points);
+    EXPECT_EQ(std::vector<double>(shape.points, shape.points + 3 * points),
+              std::vector<double>(loaded.points, loaded.points + 3 * points));
+    ASSERT_EQ(shape.planeCount, planes);
+    for (int j = 0; j < planes; ++j) {
+        const Plane& a = *shape.planes[j];
+        const Plane& b = *loaded.planes[j];
+        ASSERT_EQ(std::vector<int>({a.attribute, a.vertexCount, a.vertices[0], a.vertices[1], a.vertices[2]}),
+                  std::vector<int>({b.attribute, b.vertexCount, b.vertices[0], b.vertices[1], b.vertices[2]}))
+            << "plane " << j;
+    }
     PlaneTexCoords* numbers = ahead.TakeTexCoordNumbers(planes);
     ASSERT_NE(numbers, nullptr);
     for (int i = 0; i < planes; ++i)
