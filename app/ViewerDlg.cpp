@@ -149,8 +149,8 @@ bool ViewerDlg::eventFilter(QObject* watched, QEvent* event) {
         if (surface->isExposed()) {
             OnPaint();
             // Where Qt draws the window's decorations itself (Wayland), they show from the
-            // window's second frame on: the first frame is followed by one more.
-            if (!firstFrameShown)
+            // window's second frame on: there the first frame is followed by one more.
+            if (!firstFrameShown && QGuiApplication::platformName().startsWith("wayland"))
                 RequestRepaint();
             firstFrameShown = true;
         }
