@@ -1,7 +1,6 @@
 #include "FsdPartsReader.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -98,7 +97,7 @@ bool FsdPartsReader::CountChunk(Window& window, Chunk& chunk) const {
         std::memcpy(&word, p, sizeof word);
         const std::uint64_t separators = Marks(word, ' ') | Marks(word, '\n') | Marks(word, '\r');
         zeros |= Marks(word, '\0');
-        tokens += std::popcount(~separators & marks & ((separators << 8) | (before >> 56)));
+        tokens += MarkCount(~separators & marks & ((separators << 8) | (before >> 56)));
         before = separators;
     }
     bool afterSeparator = (before >> 56) != 0;
@@ -120,6 +119,13 @@ std::uint64_t FsdPartsReader::Marks(std::uint64_t word, char c) {
     constexpr std::uint64_t low = 0x7F7F7F7F7F7F7F7Fu;
     const std::uint64_t differences = word ^ (0x0101010101010101u * static_cast<unsigned char>(c));
     return ~(((differences & low) + low) | differences | low);
+}
+
+// How many bytes of word hold a mark (0x80), the others being 0: the marks moved to the
+// bytes' lowest bits and summed into the top byte by one multiplication. Faster than
+// std::popcount where the processor is not known to count bits itself.
+int FsdPartsReader::MarkCount(std::uint64_t word) {
+    return static_cast<int>(((word >> 7) * 0x0101010101010101u) >> 56);
 }
 
 // The chunk's bytes are read with room before them to count the separators in front of

@@ -75,6 +75,7 @@ private:
 
     static bool IsSeparator(char c);
     static std::uint64_t Marks(std::uint64_t word, char c);
+    static int MarkCount(std::uint64_t word);
 
     const std::string path;
     const off_t size;

@@ -16,7 +16,7 @@ int Processors::Available() {
 int Processors::ForParts() {
     constexpr int most = 8;
     const int available = Available();
-    return std::clamp(available > 2 ? available / 2 : 1, 1, most);
+    return available == 1 ? 1 : std::clamp(available / 2, 2, most);
 }
 
 void Processors::Run(int parts, const std::function<void(int)>& work) {

@@ -7,8 +7,9 @@ class Processors {
 public:
     static int Available();
     // How many threads to give work that parts well: half of the processors, as the
-    // program and the other read keep the rest busy, up to eight; one on two processors
-    // or fewer.
+    // program and the other read keep the rest busy, but two on two or three processors
+    // (the reads gain more by starting early than they lose by sharing), up to eight; one
+    // on a single processor.
     static int ForParts();
     // Runs work(1) .. work(parts - 1) each on a thread of its own (on this one when no
     // thread can be had), work(0) on this thread meanwhile, and returns when all are done.
