@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "AboutDlg.h"
 #include "AppTestSupport.h"
@@ -76,13 +77,16 @@ QImage FrameOnScreen() {
     return FrameOf(Screen());
 }
 
-// The frame once the last one asked for has reached the screen; a window just shown may
-// take the compositor a moment more.
+// The frame once the screen has shown the same one three times running, 150 ms apart:
+// the last frame asked for has reached it, and a window closed before it (a progress
+// window) is gone from it. A compositor with much to do takes a while for either.
 QImage OnScreen() {
     QImage frame;
-    for (int i = 0; i < 20 && frame.isNull(); ++i) {
-        WaitUntil([] { return false; }, 400);
-        frame = FrameOnScreen();
+    for (int i = 0, same = 0; i < 40 && same < 3; ++i) {
+        WaitUntil([] { return false; }, 150);
+        QImage next = FrameOnScreen();
+        same = !next.isNull() && next == frame ? same + 1 : 1;
+        frame = std::move(next);
     }
     return frame;
 }
