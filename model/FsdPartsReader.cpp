@@ -205,8 +205,10 @@ const char* FsdPartsReader::ConvertToken(std::int64_t index, const char* token, 
         return number.begin == token ? number.end : nullptr;
     }
     const int value = NumberParser::ParseInt(token, last, &number);
-    if (index == pointValues || number.begin != token)
-        return number.begin == token ? number.end : nullptr;  // the count, read by Count
+    if (number.begin != token)
+        return nullptr;
+    if (index == pointValues)
+        return number.end;  // the plane count, read by Count
     const std::int64_t field = index - pointValues - 1;
     const std::int64_t j = field / triangleTokens;
     auto* plane = reinterpret_cast<Plane*>(target.run + j * static_cast<std::int64_t>(PlanePool::Bytes(3)));

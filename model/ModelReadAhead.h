@@ -16,9 +16,9 @@ class ProgDlg;
 // A model's .fsd and .tx files read on threads of their own: the shape into a shape of
 // its own on one, a large last object in parts (FsdPartsReader); on another, once that
 // shape has as many planes as the .tx file's count, the numbers of the .tx plane lines
-// into one array, in parts (PlaneLineReader). The load
-// that owns it waits for the shape with the read's latest progress on a window, and takes
-// what was read when the files are still the same, unchanged ones.
+// into one array, in parts (PlaneLineReader). The load that owns it waits for the shape
+// with the read's latest progress on a window, and takes what was read when the files are
+// still the same, unchanged ones.
 // Whatever goes wrong (a file that cannot be read or is no FST file, a count that does not
 // match, a block that cannot be had) ends the read without a word: the load then reads the
 // files itself and says what it has to say.

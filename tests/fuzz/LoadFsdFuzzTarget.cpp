@@ -145,6 +145,11 @@ void Load(FstShape& shape, const std::string& path, std::int64_t tokens = -1, st
 
 const std::string square = "1 FSTShape\n1\n0\n4\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n2\n7 3 0 1 2\n8 4 0 2 3 1\n";
 
+// A shape that holds a model already, for a read to replace.
+void LoadSquare(FstShape& shape) {
+    Load(shape, FuzzHost::WriteFile("square.fsd", reinterpret_cast<const std::uint8_t*>(square.data()), square.size()));
+}
+
 // The points and planes of shape are those LoadFsd read into loaded.
 void ExpectSameShape(const FstShape& shape, const FstShape& loaded, const std::string& reader) {
     FuzzHost::Expect(shape.pointCount == loaded.pointCount && shape.planeCount == loaded.planeCount,
@@ -165,7 +170,7 @@ void ExpectSameShape(const FstShape& shape, const FstShape& loaded, const std::s
 // and leaves the shape as it was.
 void CheckReadAhead(const FstShape& loaded, const std::string& baseName) {
     FstShape shape;
-    Load(shape, FuzzHost::WriteFile("square.fsd", reinterpret_cast<const std::uint8_t*>(square.data()), square.size()));
+    LoadSquare(shape);
     ModelReadAhead ahead(baseName);
     if (!ahead.TakeShape(shape))
         return;
@@ -177,7 +182,7 @@ void CheckReadAhead(const FstShape& loaded, const std::string& baseName) {
 // reads, whether the parts reader takes the object or refuses it.
 void CheckInParts(const FstShape& loaded, const std::string& path, std::size_t size) {
     FstShape shape;
-    Load(shape, FuzzHost::WriteFile("square.fsd", reinterpret_cast<const std::uint8_t*>(square.data()), square.size()));
+    LoadSquare(shape);
     FstTokenReader reader;
     if (reader.Open(path) == 0 || reader.ReadLine() != "1 FSTShape")
         return;
@@ -202,7 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!CountsFit(path))
         return -1;  // not added to the corpus
     FstShape shape;
-    Load(shape, FuzzHost::WriteFile("square.fsd", reinterpret_cast<const std::uint8_t*>(square.data()), square.size()));
+    LoadSquare(shape);
     Load(shape, path, TokenCount(data, size), size);
     CheckReadAhead(shape, path.substr(0, path.size() - 4));
     CheckInParts(shape, path, size);

@@ -56,6 +56,12 @@ void FullPass(FstShape& shape, const std::string& path, int width, int height, c
     (void)kept;
 }
 
+// The same texture-coordinate records, bit for bit.
+bool SameRecords(const FstShape& a, const FstShape& b) {
+    const std::size_t bytes = sizeof(PlaneTexCoords) * static_cast<std::size_t>(b.texCoordCount);
+    return a.texCoordCount == b.texCoordCount && (bytes == 0 || std::memcmp(a.texCoords, b.texCoords, bytes) == 0);
+}
+
 // Files of up to this many planes are also read through the read ahead.
 constexpr int largestReadAheadCount = 4096;
 
@@ -76,9 +82,7 @@ void CheckReadAhead(const FstShape& read, const std::string& baseName, int width
     std::string imageName;
     FuzzHost::Expect(shape.ReadTexCoords(baseName + ".tx", width, height, imageName, numbers) == 1,
                      "the numbers read ahead are taken");
-    const std::size_t bytes = sizeof(PlaneTexCoords) * static_cast<std::size_t>(read.texCoordCount);
-    FuzzHost::Expect(shape.texCoordCount == read.texCoordCount &&
-                         (bytes == 0 || std::memcmp(shape.texCoords, read.texCoords, bytes) == 0) &&
+    FuzzHost::Expect(SameRecords(shape, read) &&
                          (shape.textureExtent == read.textureExtent ||
                           (std::isnan(shape.textureExtent) && std::isnan(read.textureExtent))),
                      "the numbers read ahead give the records the pass reads");
@@ -104,10 +108,7 @@ void CheckReadInParts(const FstShape& read, const std::string& path, int width, 
     shape.planeCount = read.planeCount;
     std::string imageName;
     shape.ReadTexCoords(path, width, height, imageName, numbers);
-    const std::size_t bytes = sizeof(PlaneTexCoords) * static_cast<std::size_t>(read.texCoordCount);
-    FuzzHost::Expect(shape.texCoordCount == read.texCoordCount &&
-                         (bytes == 0 || std::memcmp(shape.texCoords, read.texCoords, bytes) == 0),
-                     "the lines read in parts give the records the pass reads");
+    FuzzHost::Expect(SameRecords(shape, read), "the lines read in parts give the records the pass reads");
 }
 
 }  // namespace
