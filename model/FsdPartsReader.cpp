@@ -63,7 +63,9 @@ template <class Work>
 bool FsdPartsReader::EachChunk(Work work) {
     std::atomic<std::size_t> next = 0;
     std::atomic<bool> failed = false;
-    Processors::Run(parts, [&](int) {
+    // No more threads than chunks: each opens the file of its own.
+    const int threads = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(parts), chunks.size()));
+    Processors::Run(threads, [&](int) {
         try {
             Window window;
             if (!window.file.OpenFile(path))
