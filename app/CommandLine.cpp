@@ -1,28 +1,25 @@
 #include "CommandLine.h"
 
 #include "AboutDlg.h"
+#include "CommandLineParser.h"
 
-CommandLine::CommandLine(int argc, char** argv) {
-    if (argc >= 2)
-        option = argv[1];
-}
-
-std::string CommandLine::Answer() const {
-    if (option == "--help")
-        return Help();
-    if (option == "--version")
-        return Version();
-    return std::string();
+int CommandLine::Parse(int argc, char** argv) {
+    CommandLineParser parser("vantiro", Usage(), Version());
+    parser.help = Help();
+    const int status = parser.Parse(std::vector<std::string>(argv, argv + argc));
+    files = parser.operands;
+    return status;
 }
 
 std::string CommandLine::Usage() {
-    return "Usage: vantiro [FILE.fsd]\n"
+    return "Usage: vantiro [FILE.fsd]...\n"
            "Shows the textured 3-D shape in FILE.fsd, with the texture coordinates in FILE.tx\n"
-           "and the image that file names. Without a file the window opens empty; shape files\n"
-           "dropped on it are loaded one after the other.\n"
+           "and the image that file names. Several files are loaded one after the other, as\n"
+           "dropped files are, and the last one stays. Without a file the window opens empty;\n"
+           "shape files dropped on it are loaded one after the other.\n"
            "\n"
-           "  --help     show this text and exit\n"
-           "  --version  show the version and exit\n";
+           "  -h, --help     show this text and exit\n"
+           "  -V, --version  show the version and exit\n";
 }
 
 std::string CommandLine::Help() {

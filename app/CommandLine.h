@@ -1,16 +1,15 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
-// The options the program answers on its command line before it makes any window:
-// --help and --version print a text on standard output and end the program. Every other
-// first argument is a model's path.
+// The viewer's command line, read before the program makes any window: -h/--help and
+// -V/--version print a text on standard output and end the program, a bad command line
+// ends it with the usage on standard error, and every other argument is a model's path.
 class CommandLine {
 public:
-    CommandLine(int argc, char** argv);
-
-    // The text asked for by --help or --version; empty when neither was given.
-    std::string Answer() const;
+    // -1 to go on with files; otherwise the exit status.
+    int Parse(int argc, char** argv);
 
     // How to start the program, with its options.
     static std::string Usage();
@@ -19,5 +18,6 @@ public:
     // The program's name and version.
     static std::string Version();
 
-    std::string option;
+    // The models to load, in order.
+    std::vector<std::string> files;
 };

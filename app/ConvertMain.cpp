@@ -1,53 +1,41 @@
 #include <QCoreApplication>
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "CommandLineParser.h"
 #include "ModelSource.h"
 #include "ProgDlg.h"
 #include "ShapeExporter.h"
 
 namespace {
 
-void PrintUsage(std::FILE* to) {
-    std::fprintf(to,
-                 "Usage: vantiro-convert MODEL.fsd OUT.EXT\n"
-                 "Writes the model (its shape file, the .tx file beside it and the texture image\n"
-                 "it names) in the format EXT names: %s.\n"
-                 "A .obj gets its .mtl and a copy of the texture beside it; .gltf and .glb hold\n"
-                 "the texture; .ply keeps the texture coordinates; .stl has the shape only.\n"
-                 "\n"
-                 "  --help     show this text and exit\n"
-                 "  --version  show the version and exit\n",
-                 ShapeExporter::SupportedList().c_str());
+constexpr const char* name = "vantiro-convert";
+
+std::string Usage() {
+    return "Usage: vantiro-convert MODEL.fsd OUT.EXT\n"
+           "Writes the model (its shape file, the .tx file beside it and the texture image\n"
+           "it names) in the format EXT names: " +
+           ShapeExporter::SupportedList() +
+           ".\n"
+           "A .obj gets its .mtl and a copy of the texture beside it; .gltf and .glb hold\n"
+           "the texture; .ply keeps the texture coordinates; .stl has the shape only.\n"
+           "\n"
+           "  -h, --help     show this text and exit\n"
+           "  -V, --version  show the version and exit\n";
 }
 
 // -1 to go on with the model's and the output's paths; otherwise the exit status.
 int ReadCommandLine(int argc, char** argv, std::vector<std::string>& paths) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
-            PrintUsage(stdout);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("vantiro-convert %s\n", VANTIRO_VERSION);
-            return 0;
-        }
-        if (argv[i][0] == '-' && argv[i][1] != '\0') {
-            std::fprintf(stderr, "vantiro-convert: unknown option %s\n", argv[i]);
-            PrintUsage(stderr);
-            return 2;
-        }
-        paths.emplace_back(argv[i]);
-    }
-    if (paths.size() != 2) {
-        PrintUsage(stderr);
-        return 2;
-    }
+    CommandLineParser parser(name, Usage(), std::string(name) + " " VANTIRO_VERSION "\n");
+    const int status = parser.Parse(std::vector<std::string>(argv, argv + argc));
+    if (status >= 0)
+        return status;
+    if (const int refused = parser.ExpectOperands(2); refused >= 0)
+        return refused;
+    paths = parser.operands;
     if (!ShapeExporter::Supported(paths[1])) {
-        std::fprintf(stderr, "vantiro-convert: cannot tell the format of %s: its extension must be one of %s\n",
-                     paths[1].c_str(), ShapeExporter::SupportedList().c_str());
+        parser.Tell("cannot tell the format of " + paths[1] + ": its extension must be one of " +
+                    ShapeExporter::SupportedList());
         return 2;
     }
     return -1;
@@ -79,5 +67,6 @@ int main(int argc, char** argv) {
     // Image readers are plugins; without a QApplication messages and progress go to
     // standard error.
     QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QString::fromLatin1(name));
     return Convert(paths[0], paths[1]);
 }

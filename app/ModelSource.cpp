@@ -33,8 +33,16 @@ bool ReadWhole(const std::string& path, QByteArray& bytes) {
 // A file error in the middle of a read ends the reading, as it ends the viewer's load.
 bool ModelSource::Load(const std::string& path) {
     const std::string baseName = ModelPaths::BaseName(path);
+    const std::string fsdPath = ModelPaths::ModelFile(path, baseName, "fsd");
+    // A shape file that cannot be opened is told with the reason, as the viewer tells it.
+    ByteFile probe;
+    if (!probe.OpenFile(fsdPath)) {
+        WindowServices::MessageBox("Cannot open file " + fsdPath + ": " + probe.OpenFailure());
+        return false;
+    }
+    probe.Close();
     try {
-        if (shape.LoadFsd(ModelPaths::ModelFile(path, baseName, "fsd")) == 0) {
+        if (shape.LoadFsd(fsdPath) == 0) {
             std::fprintf(stderr, "vantiro-convert: cannot read the model %s\n", path.c_str());
             return false;
         }

@@ -2,19 +2,16 @@
 
 #include <QBuffer>
 #include <QImage>
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <new>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "CommandLineParser.h"
 #include "EglOffscreen.h"
 #include "FileError.h"
 #include "FstShape.h"
 #include "GlView.h"
+#include "OutputFile.h"
 #include "ViewerDlg.h"
 
 namespace {
@@ -26,12 +23,12 @@ constexpr const char* usage =
     "display.\n"
     "A model without a texture is drawn in a plain, lit colour.\n"
     "\n"
-    "  --size N    width and height of the picture in pixels (default 512)\n"
-    "  --help      show this text and exit\n"
-    "  --version   show the version and exit\n";
+    "  --size N       width and height of the picture in pixels (default 512)\n"
+    "  -h, --help     show this text and exit\n"
+    "  -V, --version  show the version and exit\n";
 
 void Tell(const std::string& text) {
-    std::fprintf(stderr, "vantiro-render: %s\n", text.c_str());
+    std::fprintf(stderr, "%s: %s\n", RenderProgram::name, text.c_str());
 }
 
 }  // namespace
@@ -51,48 +48,24 @@ int RenderProgram::Run(const std::vector<std::string>& arguments) {
 }
 
 int RenderProgram::ParseArguments(const std::vector<std::string>& arguments) {
-    std::vector<std::string> paths;
-    bool optionsEnd = false;
-    for (std::size_t i = 1; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (optionsEnd || argument.empty() || argument[0] != '-' || argument == "-") {
-            paths.push_back(argument);
-        } else if (argument == "--") {
-            optionsEnd = true;
-        } else if (argument == "--help") {
-            std::fputs(usage, stdout);
-            return 0;
-        } else if (argument == "--version") {
-            std::printf("vantiro-render %s\n", VANTIRO_VERSION);
-            return 0;
-        } else if (argument == "--size" && i + 1 < arguments.size()) {
-            if (!SetSize(arguments[++i]))
-                return 2;
-        } else if (argument.starts_with("--size=")) {
-            if (!SetSize(argument.substr(7)))
-                return 2;
-        } else {
-            Tell("unknown option " + argument);
-            std::fputs(usage, stderr);
-            return 2;
-        }
-    }
-    if (paths.size() != 2) {
-        std::fputs(usage, stderr);
-        return 2;
-    }
-    modelPath = paths[0];
-    outputPath = paths[1];
+    CommandLineParser parser(name, usage, std::string(name) + " " VANTIRO_VERSION "\n");
+    parser.AddValue("--size", [this](const std::string& text) { return SetSize(text); });
+    const int status = parser.Parse(arguments);
+    if (status >= 0)
+        return status;
+    if (const int refused = parser.ExpectOperands(2); refused >= 0)
+        return refused;
+    modelPath = parser.operands[0];
+    outputPath = parser.operands[1];
     return -1;
 }
 
-bool RenderProgram::SetSize(const std::string& text) {
+std::string RenderProgram::SetSize(const std::string& text) {
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, size);
     if (error == std::errc() && stop == end && size > 0)
-        return true;
-    Tell("the size must be a whole number of pixels above 0, not \"" + text + "\"");
-    return false;
+        return {};
+    return "the size must be a whole number of pixels above 0, not \"" + text + "\"";
 }
 
 std::string RenderProgram::Render() {
@@ -139,26 +112,9 @@ std::string RenderProgram::Render() {
 }
 
 bool RenderProgram::WriteOutput(const std::string& png) {
-    std::string temporary = outputPath + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) {
-        Tell("cannot write " + outputPath + ": " + std::strerror(errno));
-        return false;
-    }
-    // mkstemp makes the file for its owner only; the picture gets the usual permissions.
-    const mode_t mask = umask(0);
-    umask(mask);
-    bool written = fchmod(fd, 0666 & ~mask) == 0;
-    for (std::size_t done = 0; written && done < png.size();) {
-        const ssize_t count = write(fd, png.data() + done, png.size() - done);
-        written = count > 0 || (count < 0 && errno == EINTR);
-        done += count > 0 ? static_cast<std::size_t>(count) : 0;
-    }
-    const int error = errno;
-    written = close(fd) == 0 && written;
-    if (written && std::rename(temporary.c_str(), outputPath.c_str()) == 0)
+    OutputFile output(outputPath);
+    if (output.Write(png))
         return true;
-    Tell("cannot write " + outputPath + ": " + std::strerror(written ? errno : error));
-    unlink(temporary.c_str());
+    Tell("cannot write " + outputPath + ": " + output.error);
     return false;
 }

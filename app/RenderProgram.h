@@ -8,6 +8,9 @@
 // server. Messages go to standard error.
 class RenderProgram {
 public:
+    // The name that its messages start with.
+    static constexpr const char* name = "vantiro-render";
+
     // arguments: the command line, the program's name first. The exit status: 0 when the
     // picture was written, 1 when it could not be, 2 for a bad command line.
     int Run(const std::vector<std::string>& arguments);
@@ -19,9 +22,10 @@ public:
 private:
     // -1 to go on to the render; otherwise the exit status.
     int ParseArguments(const std::vector<std::string>& arguments);
-    bool SetSize(const std::string& text);
+    // Takes the size that text gives; returns why it cannot, or an empty text.
+    std::string SetSize(const std::string& text);
     // The PNG data of the picture; empty (with the reason told) when none could be made.
     std::string Render();
-    // OUT is replaced whole or left as it was: the data go to a new file beside it first.
+    // OUT gets the whole picture or stays as it was; an existing OUT stays the same file.
     bool WriteOutput(const std::string& png);
 };

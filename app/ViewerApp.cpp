@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <malloc.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CommandLine.h"
@@ -19,21 +20,21 @@
 //   a large shape. From the heap they are used again; from the system, every frame would
 //   touch them as new pages (a million-triangle model: 41,000 page faults instead of
 //   22,000 in the first frame).
-ViewerApp::ViewerApp(int argc, char** argv) {
+ViewerApp::ViewerApp(std::vector<std::string> files) : files(std::move(files)) {
     mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
-    // The first argument is the model's path unless it is one of Qt's options, which the
-    // QApplication takes out later; a read ahead of another file then goes unused.
-    if (argc >= 2)
-        readAhead = ModelReadAhead::Start(ViewerDlg::BaseName(argv[1]));
+    if (!this->files.empty())
+        readAhead = ModelReadAhead::Start(ViewerDlg::BaseName(this->files.front()));
 }
 
 ViewerApp::~ViewerApp() = default;
 
-int ViewerApp::Run(int argc, char** argv) {
+int ViewerApp::Run() {
     // Without a model the window says how to start the program; so does standard error.
-    if (argc < 2)
+    if (files.empty())
         std::fputs(CommandLine::Usage().c_str(), stderr);
-    ViewerDlg window(std::vector<std::string>(argv, argv + argc), std::move(readAhead));
+    std::vector<std::string> arguments{"vantiro"};
+    arguments.insert(arguments.end(), files.begin(), files.end());
+    ViewerDlg window(std::move(arguments), std::move(readAhead));
     Dialog::SetMainWindow(&window);
     window.RunModal();
     Dialog::SetMainWindow(nullptr);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class ModelReadAhead;
 
@@ -8,14 +10,15 @@ class ModelReadAhead;
 class ViewerApp {
 public:
     // Sets the process up as the program needs it (see the source), and starts reading
-    // the files of the model named on the command line, before anything else: they are
-    // read while the application and its window are set up, and the main window's first
-    // load takes the read.
-    ViewerApp(int argc, char** argv);
+    // the files of the first model to load, before anything else: they are read while the
+    // application and its window are set up, and the main window's first load takes the
+    // read. files: the models to load one after the other, as the command line names them.
+    explicit ViewerApp(std::vector<std::string> files = {});
     ~ViewerApp();
     // Needs the QApplication made first. Returns the process's exit status.
-    int Run(int argc, char** argv);
+    int Run();
 
 private:
+    std::vector<std::string> files;
     std::unique_ptr<ModelReadAhead> readAhead;
 };

@@ -99,7 +99,7 @@ bool ViewerDlg::OnInitDialog() {
         WindowServices::MessageBox("Usage: Vantiro filename.fsd");
         return false;
     }
-    pendingFiles.push_back(arguments[1]);
+    pendingFiles.assign(arguments.begin() + 1, arguments.end());
     LoadPendingFiles();
     return true;
 }

@@ -30,8 +30,8 @@ public:
     // The camera distance is divided or multiplied by this per notch of the mouse wheel.
     static constexpr double wheelZoom = 1.25;
 
-    // arguments: the command line, the program's name first; the first one after it is
-    // the model loaded at start-up. readAhead: a read of that model's files already under
+    // arguments: the program's name, then the models loaded at start-up, one after the
+    // other as dropped files are. readAhead: a read of the first one's files already under
     // way, which its load takes.
     explicit ViewerDlg(std::vector<std::string> arguments = {},
                        std::unique_ptr<ModelReadAhead> readAhead = nullptr);

@@ -148,12 +148,12 @@ int RunChild(long long spawned, const std::string& fsdPath) {
     Stopwatch watch(spawned);
     watch.Lap("process start");
     char program[] = "vantiro";
-    char* arguments[] = {program, const_cast<char*>(fsdPath.c_str()), nullptr};
-    int count = 2;
-    ViewerApp app(count, arguments);
+    char* arguments[] = {program, nullptr};
+    int count = 1;
+    ViewerApp app({fsdPath});
     QApplication application(count, arguments);
     PhaseWatch phases(watch);
-    app.Run(count, arguments);
+    app.Run();
     return 1;  // the window closed before its first frame
 }
 

@@ -3,7 +3,7 @@
 #include <QProgressBar>
 #include <QTimer>
 #include <algorithm>
-#include <cstdio>
+#include <string>
 
 #include "Dialog.h"
 #include "WindowServices.h"
@@ -149,5 +149,5 @@ void ProgDlg::ReportOnConsole() {
     lastShown = now;
     const int span = maximum - minimum;
     const int percent = span > 0 ? 100 * (position - minimum) / span : 0;
-    std::fprintf(stderr, "%s %d%%\n", caption.c_str(), percent);
+    WindowServices::WriteConsoleLine(caption + " " + std::to_string(percent) + "%");
 }

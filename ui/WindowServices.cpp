@@ -35,8 +35,7 @@ void ShortenLongText(QMessageBox& box) {
 
 void WindowServices::MessageBox(const std::string& text) {
     if (!HasWindows()) {
-        const bool ended = !text.empty() && text.back() == '\n';
-        std::fprintf(stderr, "%s%s", text.c_str(), ended ? "" : "\n");
+        WriteConsoleLine(text);
         return;
     }
     // Modal, but blocking no other window: the main window keeps taking dropped files
@@ -61,6 +60,13 @@ void WindowServices::EndProcess() {
 void WindowServices::PumpMessages() {
     if (QCoreApplication::instance())
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void WindowServices::WriteConsoleLine(const std::string& text) {
+    const std::string program = QCoreApplication::applicationName().toStdString();
+    const bool ended = !text.empty() && text.back() == '\n';
+    std::fprintf(stderr, "%s%s%s%s", program.c_str(), program.empty() ? "" : ": ", text.c_str(),
+                 ended ? "" : "\n");
 }
 
 bool WindowServices::HasWindows() {

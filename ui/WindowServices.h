@@ -11,7 +11,7 @@ public:
     // Modal message box with the text as given, one OK button and no caption of ours.
     // Returns once the user has dismissed it. Placed over the main window when there is
     // one, which it does not block. Without windows, the text is written to standard
-    // error as a line.
+    // error as a line (see WriteConsoleLine).
     static void MessageBox(const std::string& text);
 
     // Ends the process at once with status 255; nothing after it runs.
@@ -19,6 +19,10 @@ public:
 
     // Handles every event that is waiting, for every window, then returns; never waits.
     static void PumpMessages();
+
+    // Writes the text to standard error as a line, after the program's name (the
+    // application's name, when it has one) as every message of a command-line program.
+    static void WriteConsoleLine(const std::string& text);
 
     // True when the process has a QApplication, and so can show windows.
     static bool HasWindows();

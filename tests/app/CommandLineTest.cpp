@@ -2,9 +2,12 @@
 // itself, and the plain failure when no window system can be reached.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QProcess>
 #include <string>
 #include <vector>
+
+#include "UnnamedMessage.h"
 
 namespace {
 
@@ -27,12 +30,22 @@ const Row rows[] = {
       "mouse wheel - zoom in/out (finer with shift)", "Home - frame the model"},
      ""},
     {"HelpBeforeAModel", {"--help", cube}, {}, 0, {"Usage: vantiro"}, ""},
+    {"HelpAfterAModel", {cube, "--help"}, {}, 0, {"Usage: vantiro", "F2 - turn on/off points"}, ""},
+    {"ShortHelp", {"-h"}, {}, 0, {"Usage: vantiro [FILE.fsd]...", "-V, --version"}, ""},
     {"Version", {"--version"}, {}, 0, {"Vantiro 1.15\n"}, ""},
-    {"NoDisplayAtAll", {cube}, {}, 1, {}, "no display could be reached"},
+    {"ShortVersionAfterModels", {cube, cube, "-V"}, {}, 0, {"Vantiro 1.15\n"}, ""},
+    // Told before any display is looked for: the status is not that of a missing display.
+    {"UnknownOption", {"--bogus", cube}, {}, 2, {}, "vantiro: unknown option --bogus\nUsage: vantiro [FILE.fsd]..."},
+    {"UnknownShortOption", {cube, "-x"}, {}, 2, {}, "vantiro: unknown option -x\nUsage: vantiro"},
+    // After "--" an argument is a model's path: the program goes on to open its window.
+    {"OptionsEnded", {"--", "--help"}, {}, 1, {}, "no display could be reached"},
+    {"NoDisplayAtAll", {cube}, {}, 1, {}, "vantiro: no display could be reached"},
     {"XServerThatDoesNotAnswer", {cube}, {{"DISPLAY", ":4321"}}, 1, {},
      "no display could be reached"},
     {"CompositorThatDoesNotAnswer", {cube},
-     {{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_DISPLAY", "vantiro-no-such-compositor"}}, 1,
+     {{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_DISPLAY", "vantiro-no-such-compositor"},
+      {"XDG_RUNTIME_DIR", QDir::tempPath()}},
+     1,
      {}, "no display could be reached"},
     {"NoDisplayWithoutArgument", {}, {}, 1, {}, "no display could be reached"},
 };
@@ -56,10 +69,14 @@ TEST_P(CommandLine, AnswersWithoutAWindow) {
     EXPECT_EQ(program.exitCode(), row.exitCode) << errors;
     for (const std::string& text : row.inOutput)
         EXPECT_NE(output.find(text), std::string::npos) << text << " not in:\n" << output;
-    if (row.exitCode == 0)
+    if (row.exitCode == 0) {
         EXPECT_EQ(errors, "");
-    else
+    } else {
         EXPECT_NE(errors.find(row.inErrors), std::string::npos) << errors;
+        // One message of the program's own: none of Qt's before it.
+        EXPECT_TRUE(errors.starts_with("vantiro: ")) << errors;
+        EXPECT_EQ(UnnamedMessage(errors, "vantiro"), "") << errors;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, CommandLine, testing::ValuesIn(rows),

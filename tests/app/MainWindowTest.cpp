@@ -37,9 +37,10 @@ TEST(MainWindow, WithoutArgumentShowsUsageThenTheEmptyGreyWindowWithAxes) {
     Dialog::SetMainWindow(nullptr);
 }
 
-TEST(MainWindow, StartsWithTheFirstArgumentLoadedBeforeItIsShown) {
+// The files are loaded one after the other, as dropped files are: the last one stays.
+TEST(MainWindow, StartsWithItsFilesLoadedInTurnBeforeItIsShown) {
     ModalCloser closer;
-    ViewerDlg dialog({"vantiro", ExamplePath("cube.fsd"), ExamplePath("globe.fsd")});
+    ViewerDlg dialog({"vantiro", ExamplePath("globe.fsd"), ExamplePath("cube.fsd")});
     Dialog::SetMainWindow(&dialog);
     dialog.CreateModeless();
     EXPECT_FALSE(dialog.isVisible());
@@ -53,6 +54,18 @@ TEST(MainWindow, StartsWithTheFirstArgumentLoadedBeforeItIsShown) {
     EXPECT_GT(qRed(face), 180);
     EXPECT_LT(qGreen(face), 120);
     EXPECT_GT(Stats(frame).other, frame.width() * frame.height() / 10);
+    Dialog::SetMainWindow(nullptr);
+}
+
+TEST(MainWindow, GoesOnToTheNextFileAfterOneThatCannotBeOpened) {
+    ModalCloser closer;
+    ScratchFolder folder;
+    ViewerDlg dialog({"vantiro", ExamplePath("cube.fsd"), folder.Path("gone.fsd"), ExamplePath("globe.fsd")});
+    Dialog::SetMainWindow(&dialog);
+    dialog.CreateModeless();
+    EXPECT_EQ(closer.Texts(),
+              std::vector<std::string>{"Cannot open file " + folder.Path("gone.fsd") + ": No such file or directory"});
+    EXPECT_EQ(Caption(dialog), "Object globe.fsd consists of 960 planes (482 points)");
     Dialog::SetMainWindow(nullptr);
 }
 
@@ -102,12 +115,7 @@ TEST_P(ClosingTheMainWindow, EndsTheRun) {
         }
     });
     closer.start(50);
-    const std::string model = ExamplePath("cube.fsd");
-    char program[] = "vantiro";
-    std::vector<char> path(model.begin(), model.end());
-    path.push_back('\0');
-    char* argv[] = {program, path.data(), nullptr};
-    EXPECT_EQ(ViewerApp(2, argv).Run(2, argv), 0);
+    EXPECT_EQ(ViewerApp({ExamplePath("cube.fsd")}).Run(), 0);
     EXPECT_TRUE(closed);
 }
 

@@ -8,10 +8,13 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <filesystem>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "AppTestSupport.h"
 #include "PixelBox.h"
+#include "UnnamedMessage.h"
 
 namespace {
 
@@ -50,6 +53,12 @@ Outcome Render(const ModelFolder& folder, const std::vector<std::string>& argume
     const int result = std::system(command.c_str());
     return {WIFEXITED(result) ? WEXITSTATUS(result) : -1, ReadAll(folder.Path("stdout.txt")),
             ReadAll(folder.Path("stderr.txt"))};
+}
+
+// 0 when there is no such file.
+ino_t Inode(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
 }
 
 void CopyExample(const ModelFolder& folder, const std::string& name) {
@@ -123,16 +132,23 @@ TEST_P(RenderProgram, WritesTheFramedPictureOrLeavesOutAlone) {
     ModelFolder folder;
     folder.Write("out.png", "earlier file");
     const std::vector<std::string> arguments = row.setUp(folder);
+    const ino_t earlier = Inode(folder.Path("out.png"));
     const Outcome outcome = Render(folder, arguments, row.environment);
     EXPECT_EQ(outcome.status, row.status) << outcome.err;
     for (const std::string& message : row.messages)
         EXPECT_NE(outcome.err.find(message), std::string::npos) << outcome.err;
+    // Every message is the program's, but for Mesa's own about a driver it cannot load.
+    if (std::string(row.environment).find("LIBGL_DRIVERS_PATH") == std::string::npos)
+        EXPECT_EQ(UnnamedMessage(outcome.err, "vantiro-render"), "");
     if (row.size == 0) {
         EXPECT_EQ(ReadAll(folder.Path("out.png")), "earlier file");
     } else {
         const QImage picture(QString::fromStdString(folder.Path("out.png")), "PNG");
         ASSERT_EQ(picture.size(), QSize(row.size, row.size));
         EXPECT_EQ(row.check(picture), "");
+        // An existing OUT is written in place, as a thumbnail client that made it reads it.
+        if (earlier != 0)
+            EXPECT_EQ(Inode(folder.Path("out.png")), earlier);
     }
     // Nothing half-written is left beside OUT.
     QDir dir(QString::fromStdString(folder.Path("")));
@@ -177,7 +193,7 @@ const RenderCase renderCases[] = {
          CopyExample(f, "globe.tx");
          return GlobeAlone(f);
      },
-     noDisplay, 0, {"Cannot load image globe.png"}, 256,
+     noDisplay, 0, {"vantiro-render: Cannot load image globe.png"}, 256,
      [](const QImage& p) { return Framed(p) + PlainAndLit(p); }},
     {"TinyFarFromTheOrigin", [](const ModelFolder& f) { return Square(f, 1000, 0.005); }, noDisplay,
      0, {}, 128, Orange},
@@ -187,10 +203,10 @@ const RenderCase renderCases[] = {
          f.Write("text.fsd", "not a shape\n");
          return std::vector<std::string>{"text.fsd", "out.png"};
      },
-     noDisplay, 1, {"File text.fsd is not FST file!", "vantiro-render: no shape to draw was read from text.fsd"}, 0, nullptr},
+     noDisplay, 1, {"vantiro-render: File text.fsd is not FST file!", "vantiro-render: no shape to draw was read from text.fsd"}, 0, nullptr},
     {"MissingShapeFile",
      [](const ModelFolder&) { return std::vector<std::string>{"gone.fsd", "out.png"}; }, noDisplay, 1,
-     {"Cannot open file gone.fsd: No such file or directory"}, 0, nullptr},
+     {"vantiro-render: Cannot open file gone.fsd: No such file or directory"}, 0, nullptr},
     {"ShapeFileAFolder",
      [](const ModelFolder& f) {
          f.MakeFolder("folder.fsd");
@@ -239,24 +255,57 @@ const RenderCase renderCases[] = {
     {"NoOpenGLDriver", Cube, "-u DISPLAY -u WAYLAND_DISPLAY LIBGL_DRIVERS_PATH=/nonexistent", 1,
      {"vantiro-render: EGL cannot be initialised"}, 0, nullptr},
     {"OnePathOnly", [](const ModelFolder&) { return std::vector<std::string>{"cube.fsd"}; },
-     noDisplay, 2, {"Usage: vantiro-render MODEL.fsd OUT.png [--size N]"}, 0, nullptr},
+     noDisplay, 2, {"vantiro-render: missing file operand\nUsage: vantiro-render MODEL.fsd OUT.png [--size N]"}, 0,
+     nullptr},
+    {"ExtraOperand", [](const ModelFolder& f) {
+         auto arguments = Cube(f);
+         arguments.push_back("more.png");
+         return arguments;
+     },
+     noDisplay, 2, {"vantiro-render: extra operand more.png\nUsage: vantiro-render"}, 0, nullptr},
+    {"SizeWithoutValue", [](const ModelFolder& f) {
+         auto arguments = Cube(f);
+         arguments.push_back("--size");
+         return arguments;
+     },
+     noDisplay, 2, {"vantiro-render: option --size needs a value\nUsage: vantiro-render"}, 0, nullptr},
+    // After "--" every argument is a path, also one that starts with a dash.
+    {"OptionsEnded",
+     [](const ModelFolder& f) {
+         f.Write("-globe.fsd", ReadAll(ExamplePath("globe.fsd")));
+         return std::vector<std::string>{"--size=256", "--", "-globe.fsd", "out.png"};
+     },
+     noDisplay, 0, {}, 256, [](const QImage& p) { return Framed(p) + PlainAndLit(p); }},
+    // A new OUT appears whole, through a file beside it renamed.
+    {"NewOutputFile",
+     [](const ModelFolder& f) {
+         std::filesystem::remove(f.Path("out.png"));
+         return GlobeAlone(f);
+     },
+     noDisplay, 0, {}, 256, [](const QImage& p) { return Framed(p) + PlainAndLit(p); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, RenderProgram, testing::ValuesIn(renderCases),
                          [](const testing::TestParamInfo<RenderCase>& info) { return info.param.name; });
 
 TEST(RenderProgramInformation, HelpAndVersionGoToStandardOutput) {
-    struct Row { const char* argument; std::string start; };
+    struct Row { std::vector<std::string> arguments; std::string start; };
+    const std::string help = "Usage: vantiro-render MODEL.fsd OUT.png [--size N]\n";
+    const std::string version = "vantiro-render " VANTIRO_VERSION "\n";
     const Row rows[] = {
-        {"--help", "Usage: vantiro-render MODEL.fsd OUT.png [--size N]\n"},
-        {"--version", "vantiro-render " VANTIRO_VERSION "\n"},
+        {{"--help"}, help},
+        {{"-h"}, help},
+        {{"cube.fsd", "out.png", "--help"}, help},
+        {{"--version"}, version},
+        {{"-V"}, version},
+        {{"--size", "64", "-V"}, version},
     };
     for (const Row& row : rows) {
         ModelFolder folder;
-        const Outcome outcome = Render(folder, {row.argument}, noDisplay);
-        EXPECT_EQ(outcome.status, 0) << row.argument;
-        EXPECT_EQ(outcome.out.substr(0, row.start.size()), row.start) << row.argument;
-        EXPECT_EQ(outcome.err, "") << row.argument;
+        const Outcome outcome = Render(folder, row.arguments, noDisplay);
+        EXPECT_EQ(outcome.status, 0) << row.arguments.back();
+        EXPECT_EQ(outcome.out.substr(0, row.start.size()), row.start) << row.arguments.back();
+        EXPECT_EQ(outcome.err, "") << row.arguments.back();
     }
 }
 

@@ -10,6 +10,7 @@
 #include "ConvertSupport.h"
 #include "RowName.h"
 #include "ScratchFolder.h"
+#include "UnnamedMessage.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ TEST_P(ConvertFailureTest, TellsAndLeavesNothing) {
     const ConvertRun run = RunConvert(GetParam().arguments(model));
     EXPECT_EQ(run.status, GetParam().status);
     EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
+    EXPECT_EQ(UnnamedMessage(run.err, "vantiro-convert"), "");
     EXPECT_EQ(Entries(model), before);
 }
 
@@ -59,11 +61,11 @@ const FailureCase failureCases[] = {
     {"NoExtension", [](const ScratchFolder& m) { return QStringList{In(m, "shapes.fsd"), In(m, "out")}; }, 2,
      "extension must be one of"},
     {"MissingModel", [](const ScratchFolder& m) { return QStringList{In(m, "none.fsd"), In(m, "out.obj")}; }, 1,
-     "cannot read the model"},
+     "none.fsd: No such file or directory"},
     {"NotAnFstFile", [](const ScratchFolder& m) { return QStringList{In(m, "bad.fsd"), In(m, "out.glb")}; }, 1,
      "is not FST file!"},
     {"ModelIsAFolder", [](const ScratchFolder& m) { return QStringList{In(m, "folder.fsd"), In(m, "out.obj")}; }, 1,
-     "cannot read the model"},
+     "folder.fsd: Is a directory"},
     {"TxReadFails", [](const ScratchFolder& m) { return QStringList{In(m, "tx.fsd"), In(m, "out.obj")}; }, 1,
      "cannot read the model"},
     {"NoPlanes", [](const ScratchFolder& m) { return QStringList{In(m, "points.fsd"), In(m, "out.obj")}; }, 1,
@@ -78,7 +80,13 @@ const FailureCase failureCases[] = {
     {"OneArgument", [](const ScratchFolder& m) { return QStringList{In(m, "shapes.fsd")}; }, 2,
      "Usage: vantiro-convert"},
     {"UnknownOption", [](const ScratchFolder& m) { return QStringList{"--fast", In(m, "shapes.fsd"), In(m, "o.obj")}; },
-     2, "unknown option --fast"},
+     2, "vantiro-convert: unknown option --fast\nUsage: vantiro-convert"},
+    {"ExtraOperand",
+     [](const ScratchFolder& m) { return QStringList{In(m, "shapes.fsd"), In(m, "o.obj"), In(m, "p.obj")}; }, 2,
+     "vantiro-convert: extra operand "},
+    // After "--" an argument is a file's path, also when it looks like an option.
+    {"OptionsEnded", [](const ScratchFolder& m) { return QStringList{"--", "--help", In(m, "o.obj")}; }, 1,
+     "vantiro-convert: Cannot open file --help.fsd: No such file or directory"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Failures, ConvertFailureTest, testing::ValuesIn(failureCases),
@@ -126,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, ConvertWriteFailureTest, testing::ValuesIn(wri
 
 struct InformationCase {
     const char* name;
-    const char* option;
+    QStringList arguments;
     const char* text;
 };
 
@@ -137,14 +145,18 @@ void PrintTo(const InformationCase& c, std::ostream* os) {
 class ConvertInformationTest : public testing::TestWithParam<InformationCase> {};
 
 TEST_P(ConvertInformationTest, PrintsOnStandardOutput) {
-    const ConvertRun run = RunConvert({GetParam().option});
+    const ConvertRun run = RunConvert(GetParam().arguments);
     EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
     EXPECT_NE(run.out.find(GetParam().text), std::string::npos) << run.out;
 }
 
 const InformationCase informationCases[] = {
-    {"Help", "--help", "Usage: vantiro-convert MODEL.fsd OUT.EXT"},
-    {"Version", "--version", "vantiro-convert " VANTIRO_VERSION "\n"},
+    {"Help", {"--help"}, "Usage: vantiro-convert MODEL.fsd OUT.EXT"},
+    {"ShortHelp", {"-h"}, "Usage: vantiro-convert MODEL.fsd OUT.EXT"},
+    {"HelpAfterTheFiles", {"none.fsd", "out.obj", "--help"}, "Usage: vantiro-convert MODEL.fsd OUT.EXT"},
+    {"Version", {"--version"}, "vantiro-convert " VANTIRO_VERSION "\n"},
+    {"ShortVersion", {"-V"}, "vantiro-convert " VANTIRO_VERSION "\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Options, ConvertInformationTest, testing::ValuesIn(informationCases),

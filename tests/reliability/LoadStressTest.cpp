@@ -106,7 +106,7 @@ TEST(LoadStress, InputDuringALargeLoadActsAndDropsWaitTheirTurn) {
 // Arrays, texture objects and windows of one load are given back by the next: the memory
 // stays within 5 % from the 10th to the 100th load of the same textured model.
 TEST(LoadStress, MemoryStaysFlatOverAHundredLoadsOfATexturedModel) {
-    const ViewerApp app(0, nullptr);  // sets the process up as the program does
+    const ViewerApp app;  // sets the process up as the program does
     ScratchFolder folder;
     folder.WriteImage("grid.png", 512, 512);
     const std::string model = WriteGrid(folder, "grid", 50, folder.Path("grid.png"));

@@ -2,6 +2,7 @@
 // error, and no window is made.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <thread>
 
 #include "ProgDlg.h"
@@ -19,6 +20,16 @@ TEST(Console, MessagesAreWrittenToStandardErrorAsLines) {
         WindowServices::MessageBox(row.text);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), row.written);
     }
+}
+
+TEST(Console, MessagesStartWithTheProgramsName) {
+    QCoreApplication::setApplicationName(QStringLiteral("vantiro-render"));
+    testing::internal::CaptureStderr();
+    WindowServices::MessageBox("Cannot load image b.png\n");
+    WindowServices::MessageBox("File a.fsd is not FST file!");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "vantiro-render: Cannot load image b.png\nvantiro-render: File a.fsd is not FST file!\n");
+    QCoreApplication::setApplicationName(QString());
 }
 
 TEST(Console, ProgressKeepsItsStateWithoutAWindowAndReportsOnlyALongLoad) {

@@ -1,0 +1,86 @@
+#include "OutputFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+bool WriteAll(int descriptor, const char* data, std::size_t size) {
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t count = pwrite(descriptor, data + done, size - done, static_cast<off_t>(done));
+        if (count < 0 && errno != EINTR)
+            return false;
+        done += count > 0 ? static_cast<std::size_t>(count) : 0;
+    }
+    return true;
+}
+
+bool ReadAll(int descriptor, std::string& data) {
+    for (std::size_t done = 0; done < data.size();) {
+        const ssize_t count = pread(descriptor, data.data() + done, data.size() - done, static_cast<off_t>(done));
+        if (count == 0)
+            errno = EIO;  // the file shrank under the write: its old contents are unknown
+        if (count == 0 || (count < 0 && errno != EINTR))
+            return false;
+        done += count > 0 ? static_cast<std::size_t>(count) : 0;
+    }
+    return true;
+}
+
+}  // namespace
+
+OutputFile::OutputFile(std::string path) : path(std::move(path)) {}
+
+// A path that cannot be opened for reading and writing (missing, read-only, a folder) or
+// that is no regular file is replaced by a new file, or the replacing fails with the reason.
+bool OutputFile::Write(const std::string& data) {
+    const int descriptor = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    struct stat status {};
+    if (descriptor >= 0 && fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode))
+        return WriteInPlace(descriptor, status.st_size, data);
+    if (descriptor >= 0)
+        close(descriptor);
+    return WriteNew(data);
+}
+
+// The old bytes that the new contents cover are kept to put them back after a failed
+// write; what lies beyond is cut off only once the new contents are in.
+bool OutputFile::WriteInPlace(int descriptor, off_t oldSize, const std::string& data) {
+    std::string old(std::min(static_cast<std::size_t>(oldSize), data.size()), '\0');
+    bool written = ReadAll(descriptor, old) || Fail();
+    if (written && (!WriteAll(descriptor, data.data(), data.size()) ||
+                    ftruncate(descriptor, static_cast<off_t>(data.size())) != 0)) {
+        written = Fail();
+        WriteAll(descriptor, old.data(), old.size());
+        ftruncate(descriptor, oldSize);
+    }
+    const bool closed = close(descriptor) == 0;
+    return written && (closed || Fail());
+}
+
+bool OutputFile::WriteNew(const std::string& data) {
+    std::string temporary = path + ".XXXXXX";
+    const int descriptor = mkstemp(temporary.data());
+    if (descriptor < 0)
+        return Fail();
+    // mkstemp makes the file for its owner only; the output gets the usual permissions.
+    const mode_t mask = umask(0);
+    umask(mask);
+    bool written = (fchmod(descriptor, 0666 & ~mask) == 0 && WriteAll(descriptor, data.data(), data.size())) || Fail();
+    const bool closed = close(descriptor) == 0;
+    if (written && (closed || Fail()) && (std::rename(temporary.c_str(), path.c_str()) == 0 || Fail()))
+        return true;
+    unlink(temporary.c_str());
+    return false;
+}
+
+bool OutputFile::Fail() {
+    error = std::strerror(errno);
+    return false;
+}
