@@ -383,6 +383,16 @@ INSTANTIATE_TEST_SUITE_P(Rows, EndToEnd, testing::Values(
          Keys(globe, {"Escape"})},
         [](const std::vector<QImage>& shots) { EXPECT_GT(Stats(shots.at(0)).other, 20000); },
         0},
+    // Files named on the command line are loaded one after the other, as a drop's are: the
+    // last one stays.
+    Row{"SeveralFiles", {"cube.fsd", "globe.fsd"}, {},
+        {Shot(globe), Keys(globe, {"Escape"})},
+        [](const std::vector<QImage>& shots) {
+            const QImage& frame = shots.at(0);
+            EXPECT_GT(Stats(frame).other, 20000);
+            EXPECT_TRUE(IsGlobe(frame.pixel(frame.width() / 2 - 30, frame.height() / 2 - 30)));
+        },
+        0},
     // Opened from the menu and with F1; modal: F4 does not reach the main window meanwhile.
     Row{"AboutBox", {"cube.fsd"}, {},
         {Shot(cube), Keys(cube, {"Menu", "Return"}), Appears(about), Keys(cube, {"F4"}),
