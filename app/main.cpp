@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     }
     ViewerApp app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vantiro"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("vantiro"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.vantiro.Vantiro"));
     qtHandler = qInstallMessageHandler(StartupMessage);
     QApplication application(argc, argv);
     qInstallMessageHandler(qtHandler);
