@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
     }
     ViewerApp app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vantiro"));
+    // The desktop entry's name, by which Wayland compositors give the window its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.vantiro.Vantiro"));
     qtHandler = qInstallMessageHandler(StartupMessage);
     QApplication application(argc, argv);
