@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
         return status;
     ViewerApp app(commandLine.files);
     QApplication::setApplicationName(QStringLiteral("vantiro"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("vantiro"));
+    // The desktop entry's name, by which Wayland compositors give the window its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.vantiro.Vantiro"));
     qtHandler = qInstallMessageHandler(StartupMessage);
     // Every argument is the program's own: Qt takes its settings from the environment.
     int qtArgumentCount = 1;

@@ -1,0 +1,20 @@
+# Run by the uninstall target: removes every file that the last `cmake --install` of the
+# build put down, as its install_manifest.txt (MANIFEST) lists them, then updates the MIME
+# database and the table of entries by MIME type under that prefix, as the install did.
+if(NOT EXISTS "${MANIFEST}")
+  message(FATAL_ERROR "${MANIFEST} is missing: this build was not installed")
+endif()
+file(STRINGS "${MANIFEST}" files)
+foreach(file IN LISTS files)
+  if(IS_SYMLINK "${file}" OR EXISTS "${file}")
+    message(STATUS "Removing ${file}")
+    file(REMOVE "${file}")
+  endif()
+  if(file MATCHES "^(.*)/${DATADIR}/mime/packages/[^/]+$")
+    set(CMAKE_INSTALL_PREFIX "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+if(DEFINED CMAKE_INSTALL_PREFIX)
+  include("${CMAKE_CURRENT_LIST_DIR}/../res/DesktopDatabases.cmake")
+endif()
+file(REMOVE "${MANIFEST}")
