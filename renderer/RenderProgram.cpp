@@ -2,17 +2,14 @@
 
 #include <QBuffer>
 #include <QImage>
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <new>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "EglOffscreen.h"
 #include "FileError.h"
+#include "FileReplacement.h"
 #include "FstShape.h"
 #include "GlView.h"
 #include "ViewerDlg.h"
@@ -139,26 +136,9 @@ std::string RenderProgram::Render() {
 }
 
 bool RenderProgram::WriteOutput(const std::string& png) {
-    std::string temporary = outputPath + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) {
-        Tell("cannot write " + outputPath + ": " + std::strerror(errno));
-        return false;
-    }
-    // mkstemp makes the file for its owner only; the picture gets the usual permissions.
-    const mode_t mask = umask(0);
-    umask(mask);
-    bool written = fchmod(fd, 0666 & ~mask) == 0;
-    for (std::size_t done = 0; written && done < png.size();) {
-        const ssize_t count = write(fd, png.data() + done, png.size() - done);
-        written = count > 0 || (count < 0 && errno == EINTR);
-        done += count > 0 ? static_cast<std::size_t>(count) : 0;
-    }
-    const int error = errno;
-    written = close(fd) == 0 && written;
-    if (written && std::rename(temporary.c_str(), outputPath.c_str()) == 0)
+    FileReplacement output;
+    if (output.Replace(outputPath, png))
         return true;
-    Tell("cannot write " + outputPath + ": " + std::strerror(written ? errno : error));
-    unlink(temporary.c_str());
+    Tell("cannot write " + outputPath + ": " + std::strerror(output.error));
     return false;
 }

@@ -136,8 +136,8 @@ TEST_P(RenderProgram, WritesTheFramedPictureOrLeavesOutAlone) {
     }
     // Nothing half-written is left beside OUT.
     QDir dir(QString::fromStdString(folder.Path("")));
-    for (const QString& name : dir.entryList(QDir::Files))
-        EXPECT_FALSE(name.startsWith("out.png.")) << name.toStdString();
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden))
+        EXPECT_FALSE(name.contains("out.png.")) << name.toStdString();
 }
 
 std::vector<std::string> Cube(const ModelFolder& folder) {
