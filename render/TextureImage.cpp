@@ -14,6 +14,7 @@
 
 #include "AvailableMemory.h"
 #include "FileExtension.h"
+#include "WindowServices.h"
 
 namespace {
 
@@ -187,4 +188,18 @@ bool TextureImage::Load(const std::string& fileName, int largestSide) {
     for (int row = 0; row < height; ++row)
         std::memcpy(pixels.data() + row * rowBytes, image.constScanLine(height - 1 - row), rowBytes);
     return true;
+}
+
+bool TextureImage::Open(const std::string& fileName, int largestSide) {
+    if (Load(fileName, largestSide))
+        return true;
+    WindowServices::MessageBox("Cannot load image " + fileName + "\n");
+    return false;
+}
+
+bool TextureImage::CheckDepth() const {
+    if (bitsPerPixel == 8 || bitsPerPixel == 24 || bitsPerPixel == 32)
+        return true;
+    WindowServices::MessageBox("Can read only 8,24 or 32 bits images!");
+    return false;
 }
