@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "ModelPaths.h"
 #include "ModelReadAhead.h"
 #include "ViewerDlg.h"
 
@@ -24,7 +25,7 @@ ViewerApp::ViewerApp(int argc, char** argv) {
     // The first argument is the model's path unless it is one of Qt's options, which the
     // QApplication takes out later; a read ahead of another file then goes unused.
     if (argc >= 2)
-        readAhead = ModelReadAhead::Start(ViewerDlg::BaseName(argv[1]));
+        readAhead = ModelReadAhead::Start(ModelPaths::BaseName(argv[1]));
 }
 
 ViewerApp::~ViewerApp() = default;

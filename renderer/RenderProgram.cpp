@@ -12,7 +12,7 @@
 #include "FileReplacement.h"
 #include "FstShape.h"
 #include "GlView.h"
-#include "ViewerDlg.h"
+#include "ModelLoad.h"
 
 namespace {
 
@@ -103,9 +103,10 @@ std::string RenderProgram::Render() {
     view.SetClearColor(0.5f, 0.5f, 0.5f);
     view.Resize(size, size);
     FstShape shape;
-    bool textured = false;
+    ModelLoad load;
     try {
-        if (!ViewerDlg::LoadModelFiles(shape, view, modelPath, textured))
+        load = ModelLoad::Run(shape, &view, modelPath);
+        if (!load.opened)
             return {};
     } catch (const FileError& error) {
         Tell(error.what());
@@ -117,7 +118,7 @@ std::string RenderProgram::Render() {
     }
     view.Frame(shape, 1.0);
     view.BeginFrame();
-    if (textured)
+    if (load.textured)
         shape.Draw(view, 4);
     else
         shape.DrawPlain(view);

@@ -179,6 +179,14 @@ const RenderCase renderCases[] = {
      },
      noDisplay, 0, {"Cannot load image globe.png"}, 256,
      [](const QImage& p) { return Framed(p) + PlainAndLit(p); }},
+    {"ImageOf16BitsAChannelLitPlainColour",
+     [](const ModelFolder& f) {
+         CopyExample(f, "globe.tx");
+         f.WriteDeepImage("globe.png", 8, 8);
+         return GlobeAlone(f);
+     },
+     noDisplay, 0, {"Can read only 8,24 or 32 bits images!"}, 256,
+     [](const QImage& p) { return Framed(p) + PlainAndLit(p); }},
     {"TinyFarFromTheOrigin", [](const ModelFolder& f) { return Square(f, 1000, 0.005); }, noDisplay,
      0, {}, 128, Orange},
     {"Huge", [](const ModelFolder& f) { return Square(f, 0, 50000); }, noDisplay, 0, {}, 128, Orange},
