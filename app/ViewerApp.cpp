@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "ModelPaths.h"
 #include "ModelReadAhead.h"
 #include "ViewerDlg.h"
 
@@ -23,7 +24,7 @@
 ViewerApp::ViewerApp(std::vector<std::string> files) : files(std::move(files)) {
     mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
     if (!this->files.empty())
-        readAhead = ModelReadAhead::Start(ViewerDlg::BaseName(this->files.front()));
+        readAhead = ModelReadAhead::Start(ModelPaths::BaseName(this->files.front()));
 }
 
 ViewerApp::~ViewerApp() = default;

@@ -36,20 +36,10 @@ public:
     explicit ViewerDlg(std::vector<std::string> arguments = {},
                        std::unique_ptr<ModelReadAhead> readAhead = nullptr);
 
-    // Loads the model path names: its .fsd and .tx files and the texture image, centres
-    // the view on the shape and puts the shape's counts into the caption. The files are
-    // read on another thread while the load shows their progress and decodes the image.
+    // Loads the model path names: its .fsd and .tx files and the texture image (ModelLoad),
+    // centres the view on the shape and puts the shape's counts into the caption. The files
+    // are read on another thread while the load shows their progress and decodes the image.
     void LoadModel(std::string path);
-    // The steps of LoadModel before the caption, on any shape and view. False when the
-    // shape file cannot be opened: the user has been told, and the shape and the view are
-    // as they were. textured is set when the shape got texture coordinates that match it
-    // and an image to go with them. The files are read ahead on other threads: by ahead
-    // when it reads this model, else by a read ahead of the load's own.
-    static bool LoadModelFiles(FstShape& shape, GlView& view, const std::string& path,
-                               bool& textured, std::unique_ptr<ModelReadAhead> ahead = nullptr);
-    // The path without what follows its last '.', if it has one: the model's files are
-    // this with .fsd and .tx.
-    static std::string BaseName(const std::string& path);
 
     void OnPaint();
     // The new client size in device pixels.
@@ -96,7 +86,6 @@ private:
     // Hands a wheel event of the surface to OnMouseWheel; true, as it is taken.
     bool TakeWheel(const QWheelEvent& event);
     void RequestRepaint();
-    static std::string TexturePath(const std::string& imageName, const std::string& baseName);
 
     std::vector<std::string> arguments;
     std::unique_ptr<ModelReadAhead> startRead;  // until the first load takes it

@@ -2,11 +2,9 @@
 #include <cstdio>
 #include <new>
 
-#include "ByteFile.h"
-#include "ModelPaths.h"
+#include "ModelLoad.h"
 #include "ShapeAllocator.h"
 #include "ViewerDlg.h"
-#include "WindowServices.h"
 
 namespace {
 
@@ -26,8 +24,7 @@ void ViewerDlg::LoadModel(std::string path) try {
     loading = true;
     const auto loaded = qScopeGuard([this] { loading = false; });
 
-    bool textured = false;
-    if (!LoadModelFiles(shape, view, path, textured, std::move(startRead)))
+    if (!ModelLoad::Run(shape, &view, path, std::move(startRead)).opened)
         return;
 
     const std::size_t slash = path.find_last_of("/\\");
@@ -35,55 +32,4 @@ void ViewerDlg::LoadModel(std::string path) try {
     SetWindowText(Caption(displayName, shape.GetPlaneCount(), shape.GetPointCount()));
 } catch (const std::bad_alloc&) {
     ShapeAllocator::Fail();
-}
-
-bool ViewerDlg::LoadModelFiles(FstShape& shape, GlView& view, const std::string& path,
-                               bool& textured, std::unique_ptr<ModelReadAhead> ahead) {
-    textured = false;
-    const std::string baseName = BaseName(path);
-    const std::string fsdPath = ModelPaths::ModelFile(path, baseName, "fsd");
-    const std::string txPath = ModelPaths::ModelFile(path, baseName, "tx");
-    // A shape file that cannot be opened ends the load with the reason: the shape, the
-    // texture and the caption stay those of the model on show.
-    ByteFile probe;
-    if (!probe.OpenFile(fsdPath)) {
-        WindowServices::MessageBox("Cannot open file " + fsdPath + ": " + probe.OpenFailure());
-        return false;
-    }
-    probe.Close();
-    // The files are read on another thread (at start-up, from the program's start on)
-    // while this one shows their progress and, once the shape is in, decodes the image.
-    // When that read cannot serve, it is stopped and the files are read here.
-    if (!ahead || ahead->BaseName() != baseName)
-        ahead = ModelReadAhead::Start(baseName);
-    const bool shapeTaken = ahead && ahead->TakeShape(shape);
-    if (!shapeTaken) {
-        ahead.reset();
-        shape.LoadFsd(fsdPath);
-    }
-
-    std::string imageName;
-    if (shape.ReadTexCoords(txPath, -1, -1, imageName) == 1) {
-        std::pair<int, int> size(0, 0);
-        view.LoadTexture(view.textureName, size, TexturePath(imageName, baseName));
-        PlaneTexCoords* numbers = shapeTaken ? ahead->TakeTexCoordNumbers(shape.GetPlaneCount()) : nullptr;
-        textured = shape.ReadTexCoords(txPath, size.first, size.second, imageName, numbers) == 1 &&
-                   size.first > 0 && size.second > 0;
-        view.SetTextureScale(shape.GetTextureExtent());
-    }
-
-    const double z = shape.GetMean(2);
-    const double y = shape.GetMean(1);
-    const double x = shape.GetMean(0);
-    view.SetTranslation(-x, -y, -z);
-    return true;
-}
-
-std::string ViewerDlg::BaseName(const std::string& path) {
-    return ModelPaths::BaseName(path);
-}
-
-std::string ViewerDlg::TexturePath(const std::string& imageName,
-                                   const std::string& baseName) {
-    return ModelPaths::TexturePath(imageName, baseName);
 }

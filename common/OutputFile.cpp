@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+
+#include "FileReplacement.h"
 
 namespace {
 
@@ -65,18 +66,10 @@ bool OutputFile::WriteInPlace(int descriptor, off_t oldSize, const std::string& 
 }
 
 bool OutputFile::WriteNew(const std::string& data) {
-    std::string temporary = path + ".XXXXXX";
-    const int descriptor = mkstemp(temporary.data());
-    if (descriptor < 0)
-        return Fail();
-    // mkstemp makes the file for its owner only; the output gets the usual permissions.
-    const mode_t mask = umask(0);
-    umask(mask);
-    bool written = (fchmod(descriptor, 0666 & ~mask) == 0 && WriteAll(descriptor, data.data(), data.size())) || Fail();
-    const bool closed = close(descriptor) == 0;
-    if (written && (closed || Fail()) && (std::rename(temporary.c_str(), path.c_str()) == 0 || Fail()))
+    FileReplacement replacement;
+    if (replacement.Replace(path, data))
         return true;
-    unlink(temporary.c_str());
+    error = std::strerror(replacement.error);
     return false;
 }
 

@@ -1,10 +1,10 @@
 #include "ShapeAllocator.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <new>
 
+#include "AvailableMemory.h"
 #include "WindowServices.h"
 
 thread_local std::int64_t ShapeAllocator::budget = 0;
@@ -70,18 +70,9 @@ bool ShapeAllocator::Fits(std::size_t bytes) {
     return true;
 }
 
-// MemAvailable of /proc/meminfo; without it, no limit of our own.
+// Where the kernel does not tell the available memory, no limit of our own: the
+// allocator's refusal is then the only one.
 std::int64_t ShapeAllocator::AvailableBytes() {
-    std::FILE* file = std::fopen("/proc/meminfo", "re");
-    if (file == nullptr)
-        return std::numeric_limits<std::int64_t>::max();
-    long long kilobytes = -1;
-    char line[256];
-    while (kilobytes < 0 && std::fgets(line, sizeof line, file) != nullptr)
-        if (std::sscanf(line, "MemAvailable: %lld kB", &kilobytes) != 1)
-            kilobytes = -1;
-    std::fclose(file);
-    if (kilobytes < 0)
-        return std::numeric_limits<std::int64_t>::max();
-    return kilobytes * 1024;
+    const std::int64_t bytes = AvailableMemory::Bytes();
+    return bytes < 0 ? std::numeric_limits<std::int64_t>::max() : bytes;
 }

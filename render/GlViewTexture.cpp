@@ -7,7 +7,6 @@
 
 #include "ProgDlg.h"
 #include "TextureImage.h"
-#include "WindowServices.h"
 
 namespace {
 
@@ -65,10 +64,8 @@ int GlView::UploadTexture(unsigned int& slot, std::string fileName) {
     GLint largestSide = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largestSide);
     TextureImage image;
-    if (!image.Load(fileName, largestSide)) {
-        WindowServices::MessageBox("Cannot load image " + fileName + "\n");
+    if (!image.Open(fileName, largestSide))
         return 0;
-    }
     ProgDlg progress;
     progress.Create();
     progress.Show();
@@ -82,15 +79,9 @@ int GlView::UploadTexture(unsigned int& slot, std::string fileName) {
     glBindTexture(GL_TEXTURE_2D, slot);
     textureWidth = image.width;
     textureHeight = image.height;
-    GLenum format;
-    switch (image.bitsPerPixel) {
-    case 8: format = GL_LUMINANCE; break;
-    case 24: format = GL_BGR_EXT; break;
-    case 32: format = GL_BGRA_EXT; break;
-    default:
-        WindowServices::MessageBox("Can read only 8,24 or 32 bits images!");
+    if (!image.CheckDepth())
         return 0;
-    }
+    const GLenum format = image.bitsPerPixel == 8 ? GL_LUMINANCE : image.bitsPerPixel == 24 ? GL_BGR_EXT : GL_BGRA_EXT;
     progress.SetWindowText("Generating midmaps..");
     BuildMipmaps(image, format);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);

@@ -8,10 +8,13 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "AvailableMemory.h"
+#include "FileExtension.h"
+#include "WindowServices.h"
 
 namespace {
 
@@ -100,24 +103,11 @@ bool OpenRegularFile(const std::string& path, QFile& file) {
     return true;
 }
 
-// The format named by the suffix of the file name, which the reader tries first, as it
-// does for a file it opens by name; empty without one.
-QByteArray Suffix(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return {};
-    return QByteArray::fromStdString(path.substr(dot + 1)).toLower();
-}
-
-// MemAvailable of the kernel; the free memory where the kernel does not tell it.
+// The available memory; the free memory where the kernel does not tell it.
 std::uint64_t AvailableBytes() {
-    std::ifstream info("/proc/meminfo");
-    std::string key;
-    std::uint64_t kilobytes = 0;
-    while (info >> key >> kilobytes)
-        if (key == "MemAvailable:")
-            return kilobytes * 1024;
+    const std::int64_t bytes = AvailableMemory::Bytes();
+    if (bytes >= 0)
+        return std::uint64_t(bytes);
     return std::uint64_t(sysconf(_SC_AVPHYS_PAGES)) * std::uint64_t(sysconf(_SC_PAGESIZE));
 }
 
@@ -145,16 +135,18 @@ void SetAllocationLimit(QSize size, QImage::Format format, std::uint64_t allowed
     QImageReader::setAllocationLimit(int(std::min<std::uint64_t>(megabytes, std::numeric_limits<int>::max())));
 }
 
-// A reader of the format the suffix names when the file holds that format. Otherwise one
-// that finds the format out from the contents, for which Qt loads every image format
-// plugin it has: about a tenth of the time to the first frame.
+// A reader of the format the file name's extension names when the file holds that format,
+// tried first as the reader does for a file it opens by name. Otherwise one that finds the
+// format out from the contents, for which Qt loads every image format plugin it has: about
+// a tenth of the time to the first frame.
 std::unique_ptr<QImageReader> OpenReader(QFile& file, const std::string& fileName) {
-    auto reader = std::make_unique<QImageReader>(&file, Suffix(fileName));
+    const QByteArray suffix = QByteArray::fromStdString(FileExtension::Of(fileName));
+    auto reader = std::make_unique<QImageReader>(&file, suffix);
     reader->setAutoDetectImageFormat(false);
     if (reader->canRead())
         return reader;
     file.seek(0);
-    return std::make_unique<QImageReader>(&file, Suffix(fileName));
+    return std::make_unique<QImageReader>(&file, suffix);
 }
 
 // Reads the image from the open file, refusing before it decodes an image too large to
@@ -196,4 +188,18 @@ bool TextureImage::Load(const std::string& fileName, int largestSide) {
     for (int row = 0; row < height; ++row)
         std::memcpy(pixels.data() + row * rowBytes, image.constScanLine(height - 1 - row), rowBytes);
     return true;
+}
+
+bool TextureImage::Open(const std::string& fileName, int largestSide) {
+    if (Load(fileName, largestSide))
+        return true;
+    WindowServices::MessageBox("Cannot load image " + fileName + "\n");
+    return false;
+}
+
+bool TextureImage::CheckDepth() const {
+    if (bitsPerPixel == 8 || bitsPerPixel == 24 || bitsPerPixel == 32)
+        return true;
+    WindowServices::MessageBox("Can read only 8,24 or 32 bits images!");
+    return false;
 }

@@ -15,6 +15,12 @@ public:
     // available holds. Those too large are refused before they are decoded, where the
     // format tells the size first. The name's bytes are the path, as the system takes it.
     bool Load(const std::string& fileName, int largestSide = std::numeric_limits<int>::max());
+    // The rules of a texture, for every program that takes one. Open is Load that tells
+    // the user "Cannot load image NAME\n" when it fails. CheckDepth is true for the depths
+    // a texture takes (8, 24 and 32 bits per pixel) and tells "Can read only 8,24 or 32
+    // bits images!" for the others.
+    bool Open(const std::string& fileName, int largestSide = std::numeric_limits<int>::max());
+    bool CheckDepth() const;
 
     int width = 0;
     int height = 0;

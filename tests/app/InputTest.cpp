@@ -14,6 +14,7 @@
 #include "AboutDlg.h"
 #include "AppTestSupport.h"
 #include "GlSurface.h"
+#include "ModelPaths.h"
 #include "PixelBox.h"
 #include "RowName.h"
 
@@ -521,7 +522,7 @@ TEST_F(Drops, ALongPathIsCut) {
     viewer->OnDropFiles({path});
     const std::string cut = path.substr(0, ViewerDlg::maxDropPath);
     ASSERT_EQ(viewer.closer.Texts().size(), 1u);
-    EXPECT_EQ(viewer.closer.Texts()[0].rfind("Cannot open file " + ViewerDlg::BaseName(cut) + ".fsd: ", 0), 0u)
+    EXPECT_EQ(viewer.closer.Texts()[0].rfind("Cannot open file " + ModelPaths::BaseName(cut) + ".fsd: ", 0), 0u)
         << viewer.closer.Texts()[0];
 }
 

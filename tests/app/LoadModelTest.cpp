@@ -141,6 +141,13 @@ const LoadCase loadCases[] = {
      },
      "odd.fsd", "", "Object odd.fsd consists of 2 planes (4 points)",
      {"Texture file does not match fsd file!"}, 8, 0},
+    {"ImageOf16BitsAChannelIsRefused",
+     [](auto& f) {
+         f.WriteSquare("deep", "deep.png", 3);
+         f.WriteDeepImage("deep.png", 8, 8);
+     },
+     "deep.fsd", "", "Object deep.fsd consists of 2 planes (4 points)",
+     {"Can read only 8,24 or 32 bits images!"}, 8, -3},
     {"ImageNameFoundInTheShapeFolder",
      [](auto& f) {
          f.MakeFolder("models/img");

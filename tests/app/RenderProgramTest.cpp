@@ -152,8 +152,8 @@ TEST_P(RenderProgram, WritesTheFramedPictureOrLeavesOutAlone) {
     }
     // Nothing half-written is left beside OUT.
     QDir dir(QString::fromStdString(folder.Path("")));
-    for (const QString& name : dir.entryList(QDir::Files))
-        EXPECT_FALSE(name.startsWith("out.png.")) << name.toStdString();
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden))
+        EXPECT_FALSE(name.contains("out.png.")) << name.toStdString();
 }
 
 std::vector<std::string> Cube(const ModelFolder& folder) {
@@ -194,6 +194,14 @@ const RenderCase renderCases[] = {
          return GlobeAlone(f);
      },
      noDisplay, 0, {"vantiro-render: Cannot load image globe.png"}, 256,
+     [](const QImage& p) { return Framed(p) + PlainAndLit(p); }},
+    {"ImageOf16BitsAChannelLitPlainColour",
+     [](const ModelFolder& f) {
+         CopyExample(f, "globe.tx");
+         f.WriteDeepImage("globe.png", 8, 8);
+         return GlobeAlone(f);
+     },
+     noDisplay, 0, {"Can read only 8,24 or 32 bits images!"}, 256,
      [](const QImage& p) { return Framed(p) + PlainAndLit(p); }},
     {"TinyFarFromTheOrigin", [](const ModelFolder& f) { return Square(f, 1000, 0.005); }, noDisplay,
      0, {}, 128, Orange},

@@ -276,6 +276,8 @@ const TextureProblemCase textureProblemCases[] = {
     {"MissingImage", [](const ScratchFolder& m) { std::filesystem::remove(m.Path("shapes.png")); },
      "Cannot load image"},
     {"NotAnImage", [](const ScratchFolder& m) { m.Write("shapes.png", "not an image"); }, "Cannot load image"},
+    {"ImageOf16BitsAChannel", [](const ScratchFolder& m) { m.WriteDeepImage("shapes.png", 8, 8); },
+     "Can read only 8,24 or 32 bits images!"},
     // A FIFO would block the read: only regular files are read.
     {"ImageIsAFifo",
      [](const ScratchFolder& m) {

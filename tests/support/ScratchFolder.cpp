@@ -1,5 +1,6 @@
 #include "ScratchFolder.h"
 
+#include <QColor>
 #include <QImage>
 #include <cstdlib>
 #include <fstream>
@@ -80,6 +81,12 @@ void ScratchFolder::WriteImage(const std::string& name, int width, int height, s
     QImage image(width, height, QImage::Format_RGB888);
     image.fill(colour);
     image.save(QString::fromStdString(Path(name)));
+}
+
+void ScratchFolder::WriteDeepImage(const std::string& name, int width, int height) const {
+    QImage image(width, height, QImage::Format_RGBA64);
+    image.fill(QColor(200, 40, 40));
+    image.save(QString::fromStdString(Path(name)), "PNG");
 }
 
 void ScratchFolder::MakeFolder(const std::string& name) const {

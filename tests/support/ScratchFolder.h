@@ -23,6 +23,8 @@ public:
     // A PNG image (or another format, by the suffix) of one colour, given as 0xAARRGGBB.
     void WriteImage(const std::string& name, int width, int height,
                     std::uint32_t colour = 0xffc82828) const;
+    // A PNG image of one colour at 16 bits a channel, a depth that textures refuse.
+    void WriteDeepImage(const std::string& name, int width, int height) const;
     void MakeFolder(const std::string& name) const;
     // The text with each "@" replaced by Path("").
     std::string Expand(std::string text) const;

@@ -5,8 +5,8 @@
 
 #include "FstShape.h"
 
-// A model read the way the viewer reads it (its shape file, its texture coordinates and
-// the size of the image they name), without a window or OpenGL: what an export writes.
+// A model read the way the viewer reads it (ModelLoad: its shape file, its texture
+// coordinates and the image they name), without a window or OpenGL: what an export writes.
 class ModelSource {
 public:
     // Reads the model that path names. False, with a message on standard error, when its
@@ -26,5 +26,5 @@ public:
     QByteArray imageFormat;
 
 private:
-    void LoadTexture(const std::string& baseName, const std::string& txPath);
+    void TakeImage(const std::string& name, const std::string& found);
 };

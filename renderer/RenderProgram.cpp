@@ -11,8 +11,8 @@
 #include "FileError.h"
 #include "FstShape.h"
 #include "GlView.h"
+#include "ModelLoad.h"
 #include "OutputFile.h"
-#include "ViewerDlg.h"
 
 namespace {
 
@@ -79,9 +79,10 @@ std::string RenderProgram::Render() {
     view.SetClearColor(0.5f, 0.5f, 0.5f);
     view.Resize(size, size);
     FstShape shape;
-    bool textured = false;
+    ModelLoad load;
     try {
-        if (!ViewerDlg::LoadModelFiles(shape, view, modelPath, textured))
+        load = ModelLoad::Run(shape, &view, modelPath);
+        if (!load.opened)
             return {};
     } catch (const FileError& error) {
         Tell(error.what());
@@ -93,7 +94,7 @@ std::string RenderProgram::Render() {
     }
     view.Frame(shape, 1.0);
     view.BeginFrame();
-    if (textured)
+    if (load.textured)
         shape.Draw(view, 4);
     else
         shape.DrawPlain(view);

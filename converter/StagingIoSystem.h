@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "FileReplacement.h"
+
 // The exporter's files system: every file opened for writing is written under a
 // temporary name beside it and put in place by Commit, so that a failed export leaves
 // nothing behind. Files that were not committed are removed with the object.
 class StagingIoSystem : public Assimp::DefaultIOSystem {
 public:
     StagingIoSystem() = default;
-    ~StagingIoSystem() override;
     StagingIoSystem(const StagingIoSystem&) = delete;
     StagingIoSystem& operator=(const StagingIoSystem&) = delete;
 
@@ -26,15 +27,9 @@ public:
     std::string Error() const;
 
 private:
-    struct Entry {
-        std::string temporary;
-        std::string target;
-        int error = 0;
-    };
-
-    Entry& Add(const std::string& target);
-    bool Rename(Entry& entry);
+    FileReplacement& Add(const std::string& target);
     static bool Withdraw(const std::vector<std::string>& placed);
 
-    std::list<Entry> staged;
+    // Files that were not committed are removed with them.
+    std::list<FileReplacement> staged;
 };

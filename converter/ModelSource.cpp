@@ -7,7 +7,7 @@
 
 #include "ByteFile.h"
 #include "FileError.h"
-#include "ModelPaths.h"
+#include "ModelLoad.h"
 #include "WindowServices.h"
 
 namespace {
@@ -30,23 +30,17 @@ bool ReadWhole(const std::string& path, QByteArray& bytes) {
 
 }  // namespace
 
-// A file error in the middle of a read ends the reading, as it ends the viewer's load.
+// The model is loaded as the viewer loads it, without a view. A file error in the middle
+// of a read ends the reading, as it ends the viewer's load.
 bool ModelSource::Load(const std::string& path) {
-    const std::string baseName = ModelPaths::BaseName(path);
-    const std::string fsdPath = ModelPaths::ModelFile(path, baseName, "fsd");
-    // A shape file that cannot be opened is told with the reason, as the viewer tells it.
-    ByteFile probe;
-    if (!probe.OpenFile(fsdPath)) {
-        WindowServices::MessageBox("Cannot open file " + fsdPath + ": " + probe.OpenFailure());
-        return false;
-    }
-    probe.Close();
     try {
-        if (shape.LoadFsd(fsdPath) == 0) {
+        const ModelLoad load = ModelLoad::Run(shape, nullptr, path);
+        if (!load.opened || shape.GetPointCount() == 0) {
             std::fprintf(stderr, "vantiro-convert: cannot read the model %s\n", path.c_str());
             return false;
         }
-        LoadTexture(baseName, ModelPaths::ModelFile(path, baseName, "tx"));
+        if (load.textured)
+            TakeImage(load.imageName, load.imagePath);
     } catch (const FileError& error) {
         std::fprintf(stderr, "vantiro-convert: cannot read the model %s: %s\n", path.c_str(), error.what());
         return false;
@@ -54,30 +48,16 @@ bool ModelSource::Load(const std::string& path) {
     return true;
 }
 
-// The size of the image comes from its header where it has one, as the view would decode
-// it; the texture coordinates are read with it. A texture whose coordinates do not match
-// the planes is left out, as the view shows no surface then.
-void ModelSource::LoadTexture(const std::string& baseName, const std::string& txPath) {
-    std::string name;
-    if (shape.ReadTexCoords(txPath, -1, -1, name) != 1)
-        return;
-    const std::string found = ModelPaths::TexturePath(name, baseName);
+// The image's file is written out as it is, or embedded. One that can no longer be read
+// is told as the view tells it, and left out.
+void ModelSource::TakeImage(const std::string& name, const std::string& found) {
     QByteArray bytes;
-    QSize size;
-    if (ReadWhole(found, bytes)) {
-        QBuffer buffer(&bytes);
-        QImageReader reader(&buffer);
-        size = reader.size();
-        if (!size.isValid())
-            size = reader.read().size();
-        imageFormat = reader.format();
-    }
-    if (size.isEmpty()) {
+    if (!ReadWhole(found, bytes)) {
         WindowServices::MessageBox("Cannot load image " + found + "\n");
         return;
     }
-    if (shape.ReadTexCoords(txPath, size.width(), size.height(), name) != 1)
-        return;
+    QBuffer buffer(&bytes);
+    imageFormat = QImageReader(&buffer).format();
     imageName = name;
     imagePath = found;
     imageBytes = bytes;

@@ -3,7 +3,6 @@
 #include <QBuffer>
 #include <QImage>
 #include <algorithm>
-#include <cctype>
 #include <assimp/Exporter.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
@@ -12,6 +11,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "FileExtension.h"
 #include "StagingIoSystem.h"
 
 namespace {
@@ -34,19 +34,8 @@ constexpr Format formats[] = {
     {".glb", "glb2", aiProcess_Triangulate, TextureUse::embedded},
 };
 
-std::string Extension(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return {};
-    std::string extension = path.substr(dot);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
-}
-
 const Format* FindFormat(const std::string& path) {
-    const std::string extension = Extension(path);
+    const std::string extension = "." + FileExtension::Of(path);
     for (const Format& format : formats)
         if (extension == format.extension)
             return &format;

@@ -1,0 +1,66 @@
+#include "FileReplacement.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+FileReplacement::~FileReplacement() {
+    Remove();
+}
+
+bool FileReplacement::Replace(const std::string& target, const std::string& data) {
+    if (!Create(target))
+        return false;
+    for (std::size_t done = 0; done < data.size();) {
+        const ssize_t count = write(descriptor, data.data() + done, data.size() - done);
+        if (count < 0 && errno != EINTR)
+            return Fail();
+        done += count > 0 ? static_cast<std::size_t>(count) : 0;
+    }
+    return Commit();
+}
+
+// The temporary file is made in the target's folder, so that renaming it stays within one
+// file system.
+bool FileReplacement::Create(const std::string& target) {
+    this->target = target;
+    const std::size_t nameStart = target.rfind('/') + 1;  // 0 without a folder
+    std::string pattern = target.substr(0, nameStart) + "." + target.substr(nameStart) + ".XXXXXX";
+    descriptor = mkstemp(pattern.data());
+    if (descriptor < 0)
+        return Fail();
+    temporary = pattern;
+    // mkstemp makes the file for its owner only.
+    const mode_t mask = umask(0);
+    umask(mask);
+    return fchmod(descriptor, 0666 & ~mask) == 0 || Fail();
+}
+
+bool FileReplacement::Commit() {
+    const int closed = close(descriptor);
+    descriptor = -1;
+    if (closed != 0 || std::rename(temporary.c_str(), target.c_str()) != 0)
+        return Fail();
+    temporary.clear();
+    return true;
+}
+
+// The temporary file goes at once, so that nothing is left beside the target while the
+// caller tells the failure.
+bool FileReplacement::Fail() {
+    if (error == 0)
+        error = errno;
+    Remove();
+    return false;
+}
+
+void FileReplacement::Remove() {
+    if (descriptor >= 0)
+        close(descriptor);
+    descriptor = -1;
+    if (!temporary.empty())
+        unlink(temporary.c_str());
+    temporary.clear();
+}

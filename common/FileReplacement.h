@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+// A file written under a temporary name beside the file it replaces and then renamed over
+// it, so that readers of the target find the old file or the new one, whole, and a
+// failure leaves the target as it was. The temporary file is hidden (".NAME.XXXXXX") and
+// gets the permissions of a new file (0666 less the umask), as the target would.
+class FileReplacement {
+public:
+    FileReplacement() = default;
+    // Removes the temporary file when it was not put in place.
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    // Writes data to a new temporary file and puts it in target's place. False, with error
+    // set, when any step fails; target is then as it was, and the temporary file is gone.
+    bool Replace(const std::string& target, const std::string& data);
+    // The steps of Replace for a writer of its own: makes the empty temporary file for
+    // target, which the writer then opens by name, and renames it over target.
+    bool Create(const std::string& target);
+    bool Commit();
+
+    std::string target;
+    // Empty before Create and once the file is in place or removed.
+    std::string temporary;
+    // The errno value of the first step that failed; 0 while none has.
+    int error = 0;
+
+private:
+    bool Fail();
+    void Remove();
+
+    int descriptor = -1;  // of the temporary file, from Create to Commit
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "ModelReadAhead.h"
+
+class FstShape;
+class GlView;
+
+// What loading one model's files did. The load is the same for the viewer, vantiro-render
+// and vantiro-convert: the .fsd and .tx files found from the path (ModelPaths), read ahead
+// on other threads where they can be (ModelReadAhead), the texture image found by the
+// name the .tx file gives and taken by the texture rules of TextureImage, with the same
+// messages.
+class ModelLoad {
+public:
+    // Loads the model that path names into shape. With a view, the image becomes the
+    // view's texture (GlView::LoadTexture), the view takes the shape's texture scale and is
+    // centred on the shape; without one (a program without OpenGL), the image is decoded
+    // by the same rules for its size only. ahead: a read of the model's files already under
+    // way, taken when it reads this model; otherwise the load starts its own. A file error
+    // in the middle of a read reaches the caller.
+    static ModelLoad Run(FstShape& shape, GlView* view, const std::string& path,
+                         std::unique_ptr<ModelReadAhead> ahead = nullptr);
+
+    // False when the shape file cannot be opened: the user has been told, and the shape
+    // and the view are as they were.
+    bool opened = false;
+    // The shape got texture coordinates that match it and an image to go with them.
+    bool textured = false;
+    // The image as the .tx file names it, and as found; empty without a .tx file.
+    std::string imageName;
+    std::string imagePath;
+};

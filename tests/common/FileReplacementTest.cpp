@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+#include "FileReplacement.h"
+#include "ScratchFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the folder holds, hidden files included, by name.
+std::vector<std::string> Names(const ScratchFolder& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.root))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(FileReplacement, ReplacesTheFileWholeAndLeavesNothingBeside) {
+    const ScratchFolder folder;
+    const std::string target = folder.Write("out.png", "earlier file");
+    FileReplacement output;
+    ASSERT_TRUE(output.Replace(target, std::string(100000, 'x')));
+    EXPECT_EQ(ReadFile(target), std::string(100000, 'x'));
+    EXPECT_EQ(Names(folder), std::vector<std::string>{"out.png"});
+}
+
+TEST(FileReplacement, ANewFileGetsThePermissionsTheUmaskLeaves) {
+    const ScratchFolder folder;
+    const mode_t previous = umask(027);
+    FileReplacement output;
+    const bool replaced = output.Replace(folder.Path("new.png"), "picture");
+    umask(previous);
+    ASSERT_TRUE(replaced);
+    struct stat status;
+    ASSERT_EQ(stat(folder.Path("new.png").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+}
+
+struct FailureRow {
+    const char* name;
+    const char* target;
+    int error;
+};
+
+class FileReplacementFailure : public testing::TestWithParam<FailureRow> {};
+
+// The reason is kept, the target is as it was and no temporary file stays.
+TEST_P(FileReplacementFailure, IsToldAndLeavesTheFolderAsItWas) {
+    const ScratchFolder folder;
+    folder.MakeFolder("folder.png");
+    const std::vector<std::string> before = Names(folder);
+    FileReplacement output;
+    EXPECT_FALSE(output.Replace(folder.Path(GetParam().target), "picture"));
+    EXPECT_EQ(output.error, GetParam().error);
+    EXPECT_EQ(Names(folder), before);
+    EXPECT_TRUE(fs::is_directory(folder.Path("folder.png")));
+}
+
+const FailureRow failureRows[] = {
+    {"FolderMissing", "none/out.png", ENOENT},
+    {"TargetIsAFolder", "folder.png", EISDIR},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, FileReplacementFailure, testing::ValuesIn(failureRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A writer of its own writes the temporary file by name; the target changes only at the
+// commit.
+TEST(FileReplacement, StepByStepTheTargetChangesAtTheCommit) {
+    const ScratchFolder folder;
+    const std::string target = folder.Write("model.obj", "earlier file");
+    FileReplacement staged;
+    ASSERT_TRUE(staged.Create(target));
+    EXPECT_EQ(fs::path(staged.temporary).parent_path(), folder.root);
+    EXPECT_EQ(fs::path(staged.temporary).filename().string().rfind(".model.obj.", 0), 0u);
+    std::ofstream(staged.temporary) << "new file";
+    EXPECT_EQ(ReadFile(target), "earlier file");
+    ASSERT_TRUE(staged.Commit());
+    EXPECT_EQ(ReadFile(target), "new file");
+    EXPECT_EQ(Names(folder), std::vector<std::string>{"model.obj"});
+}
+
+TEST(FileReplacement, NotCommittedGoesAndTheTargetStays) {
+    const ScratchFolder folder;
+    const std::string target = folder.Write("model.obj", "earlier file");
+    {
+        FileReplacement staged;
+        ASSERT_TRUE(staged.Create(target));
+        std::ofstream(staged.temporary) << "half a file";
+    }
+    EXPECT_EQ(ReadFile(target), "earlier file");
+    EXPECT_EQ(Names(folder), std::vector<std::string>{"model.obj"});
+}
+
+}  // namespace
