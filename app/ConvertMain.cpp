@@ -16,16 +16,23 @@ void PrintUsage(std::FILE* to) {
                  "Writes the model (its shape file, the .tx file beside it and the texture image\n"
                  "it names) in the format EXT names: %s.\n"
                  "A .obj gets its .mtl and a copy of the texture beside it; .gltf and .glb hold\n"
-                 "the texture; .ply keeps the texture coordinates; .stl has the shape only.\n"
+                 "the texture; .ply names it and gets a copy beside it; .stl has the shape only.\n"
+                 "Texture coordinates are those the viewer draws, unless --pixel-uv is given.\n"
                  "\n"
-                 "  --help     show this text and exit\n"
-                 "  --version  show the version and exit\n",
+                 "  --pixel-uv  write each corner's plain pixel position in the image\n"
+                 "              (x / width, 1 - y / height) as its texture coordinates\n"
+                 "  --help      show this text and exit\n"
+                 "  --version   show the version and exit\n",
                  ShapeExporter::SupportedList().c_str());
 }
 
 // -1 to go on with the model's and the output's paths; otherwise the exit status.
-int ReadCommandLine(int argc, char** argv, std::vector<std::string>& paths) {
+int ReadCommandLine(int argc, char** argv, std::vector<std::string>& paths, bool& pixelUv) {
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--pixel-uv") == 0) {
+            pixelUv = true;
+            continue;
+        }
         if (std::strcmp(argv[i], "--help") == 0) {
             PrintUsage(stdout);
             return 0;
@@ -53,19 +60,17 @@ int ReadCommandLine(int argc, char** argv, std::vector<std::string>& paths) {
     return -1;
 }
 
-// The readers tell their own progress; the write is told on the console when the run
-// takes more than half a second.
-int Convert(const std::string& model, const std::string& out) {
+// The readers tell their own progress; the building of the scene and the write are told
+// on the console when the run takes more than half a second.
+int Convert(const std::string& model, const std::string& out, bool pixelUv) {
     ProgDlg progress;
     progress.Create();
-    progress.SetRange(0, 1);
     ModelSource source;
     if (!source.Load(model))
         return 1;
-    progress.SetWindowText("Writing " + out + "..");
-    if (!ShapeExporter(source).Write(out))
+    if (!ShapeExporter(source, pixelUv, progress).Write(out))
         return 1;
-    progress.SetPos(1);
+    progress.SetPos(100);
     return 0;
 }
 
@@ -73,11 +78,12 @@ int Convert(const std::string& model, const std::string& out) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> paths;
-    const int status = ReadCommandLine(argc, argv, paths);
+    bool pixelUv = false;
+    const int status = ReadCommandLine(argc, argv, paths, pixelUv);
     if (status >= 0)
         return status;
     // Image readers are plugins; without a QApplication messages and progress go to
     // standard error.
     QCoreApplication application(argc, argv);
-    return Convert(paths[0], paths[1]);
+    return Convert(paths[0], paths[1], pixelUv);
 }

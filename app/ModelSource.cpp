@@ -4,10 +4,13 @@
 #include <QImageReader>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "ByteFile.h"
 #include "FileError.h"
 #include "ModelPaths.h"
+#include "ModelReadAhead.h"
+#include "ShapeAllocator.h"
 #include "WindowServices.h"
 
 namespace {
@@ -31,14 +34,20 @@ bool ReadWhole(const std::string& path, QByteArray& bytes) {
 }  // namespace
 
 // A file error in the middle of a read ends the reading, as it ends the viewer's load.
+// The files are read ahead on other threads, as the viewer reads them; when that read
+// cannot serve, they are read here.
 bool ModelSource::Load(const std::string& path) {
     const std::string baseName = ModelPaths::BaseName(path);
     try {
-        if (shape.LoadFsd(ModelPaths::ModelFile(path, baseName, "fsd")) == 0) {
-            std::fprintf(stderr, "vantiro-convert: cannot read the model %s\n", path.c_str());
-            return false;
+        std::unique_ptr<ModelReadAhead> ahead = ModelReadAhead::Start(baseName);
+        if (!ahead || !ahead->TakeShape(shape)) {
+            ahead.reset();
+            if (shape.LoadFsd(ModelPaths::ModelFile(path, baseName, "fsd")) == 0) {
+                std::fprintf(stderr, "vantiro-convert: cannot read the model %s\n", path.c_str());
+                return false;
+            }
         }
-        LoadTexture(baseName, ModelPaths::ModelFile(path, baseName, "tx"));
+        LoadTexture(baseName, ModelPaths::ModelFile(path, baseName, "tx"), ahead.get());
     } catch (const FileError& error) {
         std::fprintf(stderr, "vantiro-convert: cannot read the model %s: %s\n", path.c_str(), error.what());
         return false;
@@ -49,7 +58,7 @@ bool ModelSource::Load(const std::string& path) {
 // The size of the image comes from its header where it has one, as the view would decode
 // it; the texture coordinates are read with it. A texture whose coordinates do not match
 // the planes is left out, as the view shows no surface then.
-void ModelSource::LoadTexture(const std::string& baseName, const std::string& txPath) {
+void ModelSource::LoadTexture(const std::string& baseName, const std::string& txPath, ModelReadAhead* ahead) {
     std::string name;
     if (shape.ReadTexCoords(txPath, -1, -1, name) != 1)
         return;
@@ -68,11 +77,19 @@ void ModelSource::LoadTexture(const std::string& baseName, const std::string& tx
         WindowServices::MessageBox("Cannot load image " + found + "\n");
         return;
     }
-    if (shape.ReadTexCoords(txPath, size.width(), size.height(), name) != 1)
+    PlaneTexCoords* numbers = ahead != nullptr ? ahead->TakeTexCoordNumbers(shape.GetPlaneCount()) : nullptr;
+    if (shape.ReadTexCoords(txPath, size.width(), size.height(), name, numbers) != 1)
         return;
     imageName = name;
     imagePath = found;
     imageBytes = bytes;
+}
+
+void ModelSource::ReleaseShape() {
+    FstShape().TakePointsAndPlanes(shape);
+    ShapeAllocator::Release(shape.texCoords);
+    shape.texCoords = nullptr;
+    shape.texCoordCount = 0;
 }
 
 bool ModelSource::Textured(int plane) const {

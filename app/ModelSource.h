@@ -5,6 +5,8 @@
 
 #include "FstShape.h"
 
+class ModelReadAhead;
+
 // A model read the way the viewer reads it (its shape file, its texture coordinates and
 // the size of the image they name), without a window or OpenGL: what an export writes.
 class ModelSource {
@@ -12,6 +14,8 @@ public:
     // Reads the model that path names. False, with a message on standard error, when its
     // shape file cannot be read; a texture that cannot be used is told and left out.
     bool Load(const std::string& path);
+    // Frees the points, planes and texture coordinates once they are written elsewhere.
+    void ReleaseShape();
     // Whether plane i is a triangle with texture coordinates of its own.
     bool Textured(int plane) const;
     // Whether every corner of plane i is one of the points, with finite coordinates.
@@ -26,5 +30,5 @@ public:
     QByteArray imageFormat;
 
 private:
-    void LoadTexture(const std::string& baseName, const std::string& txPath);
+    void LoadTexture(const std::string& baseName, const std::string& txPath, ModelReadAhead* ahead);
 };
