@@ -12,27 +12,40 @@
 #include <filesystem>
 #include <vector>
 
+#include "GltfWriter.h"
+#include "ObjSceneWriter.h"
 #include "ProgDlg.h"
 #include "StagingIoSystem.h"
 
 namespace {
 
 enum class TextureUse { none, beside, embedded };
+// glTF and OBJ are written here: Assimp's glTF writer names itself as the generator and
+// declares extensions that the file does not use, and both of its writers took most of
+// the time of a conversion (OBJ about 95 % of it).
+enum class Writer { assimp, gltf, glb, obj };
 
-struct Format {
+}  // namespace
+
+struct ShapeExporter::Format {
     const char* extension;
     const char* assimpId;
     bool polygons;  // formats without them get triangles
     TextureUse texture;
+    Writer writer;
 };
 
 // Binary PLY and STL: the forms that tools read fastest and that keep every float exact.
+namespace {
+
+using Format = ShapeExporter::Format;
+
 constexpr Format formats[] = {
-    {".obj", "obj", true, TextureUse::beside},
-    {".ply", "plyb", true, TextureUse::beside},
-    {".stl", "stlb", false, TextureUse::none},
-    {".gltf", "gltf2", false, TextureUse::embedded},
-    {".glb", "glb2", false, TextureUse::embedded},
+    {".obj", nullptr, true, TextureUse::beside, Writer::obj},
+    {".ply", "plyb", true, TextureUse::beside, Writer::assimp},
+    {".stl", "stlb", false, TextureUse::none, Writer::assimp},
+    {".gltf", nullptr, false, TextureUse::embedded, Writer::gltf},
+    {".glb", nullptr, false, TextureUse::embedded, Writer::glb},
 };
 
 std::string Extension(const std::string& path) {
@@ -139,14 +152,21 @@ bool ShapeExporter::Write(const std::string& path) {
     source.ReleaseShape();
     progress.SetWindowText("Writing " + path + "..");
     progress.SetPos(0);
-    return Save(*scene.scene, format.assimpId, path, besideTexture);
+    return Save(*scene.scene, format, path, besideTexture);
 }
 
-bool ShapeExporter::Save(const aiScene& scene, const char* formatId, const std::string& path, const std::string& besideTexture) const {
+bool ShapeExporter::Save(const aiScene& scene, const Format& format, const std::string& path,
+                         const std::string& besideTexture) const {
     Assimp::Exporter exporter;
     auto* files = new StagingIoSystem;  // the exporter owns it
     exporter.SetIOHandler(files);
-    const bool written = exporter.Export(&scene, formatId, path) == aiReturn_SUCCESS;
+    bool written = false;
+    if (format.writer == Writer::assimp)
+        written = exporter.Export(&scene, format.assimpId, path) == aiReturn_SUCCESS;
+    else if (format.writer == Writer::obj)
+        written = ObjSceneWriter(scene, progress).Write(*files, path);
+    else
+        written = GltfWriter(scene, progress).Write(*files, path, format.writer == Writer::glb);
     const bool copied = besideTexture.empty() || SameFile(besideTexture, source.imagePath) ||
                         files->Stage(besideTexture, source.imageBytes.constData(),
                                      static_cast<std::size_t>(source.imageBytes.size()));

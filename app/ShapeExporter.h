@@ -14,6 +14,9 @@ struct aiScene;
 // failed write leaves no file behind.
 class ShapeExporter {
 public:
+    // A format that can be written, as the table of formats gives it.
+    struct Format;
+
     // The shape of source is released once the scene is built; progress tells both steps.
     ShapeExporter(ModelSource& source, bool pixelUv, ProgDlg& progress);
 
@@ -27,7 +30,7 @@ public:
 private:
     // Writes the scene, and the texture beside it if one is named, through the staging
     // files; false, with the reason told, when any of them cannot be written.
-    bool Save(const aiScene& scene, const char* formatId, const std::string& path,
+    bool Save(const aiScene& scene, const Format& format, const std::string& path,
               const std::string& besideTexture) const;
     void BuildScene(ExportScene& built, const ExportScene::Form& form, const std::string& textureReference,
                     bool embedTexture) const;
