@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "ProgDlg.h"
+#include "BlockWriter.h"
 #include "StagingIoSystem.h"
 
 namespace {
@@ -18,11 +18,12 @@ constexpr int floatType = 5126;
 constexpr int unsignedType = 5125;
 constexpr int vertexTarget = 34962;
 constexpr int indexTarget = 34963;
-constexpr std::size_t blockItems = 1 << 16;
 
 std::uint64_t Padded(std::uint64_t length) {
     return (length + 3) & ~std::uint64_t{3};
 }
+
+static_assert(sizeof(aiVector3D) == 3 * sizeof(float), "positions are written as they are held");
 
 bool Put(Assimp::IOStream& stream, const void* data, std::size_t size) {
     return size == 0 || stream.Write(data, 1, size) == size;
@@ -33,26 +34,6 @@ QJsonArray Floats(std::initializer_list<float> values) {
     for (float v : values)
         array.append(static_cast<double>(v));
     return array;
-}
-
-// Items converted in blocks of blockItems into a buffer and written; the progress set
-// from written / total after each block.
-template <class Item, class Convert>
-bool PutConverted(Assimp::IOStream& stream, std::size_t count, Convert convert, ProgDlg& progress,
-                  std::uint64_t& written, std::uint64_t total) {
-    std::vector<Item> block;
-    for (std::size_t first = 0; first < count; first += blockItems) {
-        const std::size_t last = std::min(count, first + blockItems);
-        block.clear();
-        for (std::size_t i = first; i < last; ++i)
-            convert(i, block);
-        if (!Put(stream, block.data(), block.size() * sizeof(Item)))
-            return false;
-        written += block.size() * sizeof(Item);
-        progress.SetPos(static_cast<int>(100.0 * static_cast<double>(written) / static_cast<double>(total)));
-        progress.PumpMessages();
-    }
-    return true;
 }
 
 }  // namespace
@@ -173,36 +154,37 @@ QJsonObject GltfWriter::Document(const std::string& bufferUri) const {
 }
 
 // In the order of the views: per mesh its positions, texture positions (v turned over,
-// glTF counting it from the image's top) and indices; then the image. Each view padded
-// to four bytes.
+// glTF counting it from the image's top) and indices; then the image, padded to four
+// bytes as every view is.
 bool GltfWriter::WriteBuffer(Assimp::IOStream& stream) const {
-    std::uint64_t written = 0;
-    const auto pad = [&](std::uint64_t length) {
-        const char zeros[3] = {};
-        written += Padded(length) - length;
-        return Put(stream, zeros, Padded(length) - length);
-    };
+    std::size_t items = 0;
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m)
+        items += scene.mMeshes[m]->mNumVertices * (scene.mMeshes[m]->HasTextureCoords(0) ? 2u : 1u) +
+                 scene.mMeshes[m]->mNumFaces;
+    BlockWriter out(stream, progress, items);
     for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
         const aiMesh& mesh = *scene.mMeshes[m];
-        const auto position = [&](std::size_t v, std::vector<float>& out) {
-            out.insert(out.end(), {mesh.mVertices[v].x, mesh.mVertices[v].y, mesh.mVertices[v].z});
-        };
-        const auto uv = [&](std::size_t v, std::vector<float>& out) {
-            out.insert(out.end(), {mesh.mTextureCoords[0][v].x, 1.0f - mesh.mTextureCoords[0][v].y});
-        };
-        const auto corners = [&](std::size_t f, std::vector<unsigned>& out) {
-            out.insert(out.end(), mesh.mFaces[f].mIndices, mesh.mFaces[f].mIndices + 3);
-        };
-        if (!PutConverted<float>(stream, mesh.mNumVertices, position, progress, written, bufferLength) ||
-            (mesh.HasTextureCoords(0) &&
-             !PutConverted<float>(stream, mesh.mNumVertices, uv, progress, written, bufferLength)) ||
-            !PutConverted<unsigned>(stream, mesh.mNumFaces, corners, progress, written, bufferLength))
-            return false;
+        for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
+            out.Add(&mesh.mVertices[v], 3 * sizeof(float));
+            out.EndItem();
+        }
+        for (unsigned v = 0; mesh.HasTextureCoords(0) && v < mesh.mNumVertices; ++v) {
+            const float uv[2] = {mesh.mTextureCoords[0][v].x, 1.0f - mesh.mTextureCoords[0][v].y};
+            out.Add(uv, sizeof uv);
+            out.EndItem();
+        }
+        for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+            out.Add(mesh.mFaces[f].mIndices, 3 * sizeof(unsigned));
+            out.EndItem();
+        }
     }
-    if (imageView < 0)
-        return true;
-    const aiTexture& image = *scene.mTextures[0];
-    return Put(stream, image.pcData, image.mWidth) && pad(image.mWidth);
+    if (imageView >= 0) {
+        const aiTexture& image = *scene.mTextures[0];
+        const char zeros[3] = {};
+        out.Add(image.pcData, image.mWidth);
+        out.Add(zeros, Padded(image.mWidth) - image.mWidth);
+    }
+    return out.Flush();
 }
 
 bool GltfWriter::Write(StagingIoSystem& files, const std::string& path, bool binary) {

@@ -2,56 +2,18 @@
 
 #include <assimp/IOStream.hpp>
 #include <assimp/scene.h>
-#include <charconv>
 #include <filesystem>
 #include <memory>
 
-#include "ProgDlg.h"
+#include "BlockWriter.h"
 #include "StagingIoSystem.h"
 
 namespace {
 
-constexpr std::size_t blockBytes = 1 << 20;
-
-// Text gathered into blocks and written a block at a time, the progress set from the
-// lines done over all lines.
-class TextOutput {
-public:
-    TextOutput(Assimp::IOStream& stream, ProgDlg& progress, std::size_t lines)
-        : stream(stream), progress(progress), lines(lines) {
-        text.reserve(blockBytes + 256);
-    }
-
-    void Add(const std::string_view& part) { text.append(part); }
-    void Add(float value) {
-        char digits[32];
-        text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-    }
-    void Add(unsigned long value) {
-        char digits[24];
-        text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-    }
-    // Ends a line; writes the block when it is full.
-    bool EndLine() {
-        text += '\n';
-        ++done;
-        return text.size() < blockBytes || Flush();
-    }
-    bool Flush() {
-        const bool written = text.empty() || stream.Write(text.data(), 1, text.size()) == text.size();
-        text.clear();
-        progress.SetPos(lines == 0 ? 100 : static_cast<int>(100.0 * static_cast<double>(done) / lines));
-        progress.PumpMessages();
-        return written;
-    }
-
-private:
-    Assimp::IOStream& stream;
-    ProgDlg& progress;
-    std::string text;
-    std::size_t lines;
-    std::size_t done = 0;
-};
+bool EndLine(BlockWriter& out) {
+    out.Add("\n");
+    return out.EndItem();
+}
 
 std::size_t LineCount(const aiScene& scene) {
     std::size_t lines = 0;
@@ -62,31 +24,31 @@ std::size_t LineCount(const aiScene& scene) {
     return lines;
 }
 
-bool Vertices(TextOutput& out, const aiScene& scene) {
+bool Vertices(BlockWriter& out, const aiScene& scene) {
     for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
         const aiMesh& mesh = *scene.mMeshes[m];
         for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
             const aiVector3D& p = mesh.mVertices[v];
             out.Add("v ");
-            out.Add(p.x);
+            out.AddNumber(p.x);
             out.Add(" ");
-            out.Add(p.y);
+            out.AddNumber(p.y);
             out.Add(" ");
-            out.Add(p.z);
-            if (!out.EndLine())
+            out.AddNumber(p.z);
+            if (!EndLine(out))
                 return false;
         }
     }
     return true;
 }
 
-bool TexturePositions(TextOutput& out, const aiMesh& mesh) {
+bool TexturePositions(BlockWriter& out, const aiMesh& mesh) {
     for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
         out.Add("vt ");
-        out.Add(mesh.mTextureCoords[0][v].x);
+        out.AddNumber(mesh.mTextureCoords[0][v].x);
         out.Add(" ");
-        out.Add(mesh.mTextureCoords[0][v].y);
-        if (!out.EndLine())
+        out.AddNumber(mesh.mTextureCoords[0][v].y);
+        if (!EndLine(out))
             return false;
     }
     return true;
@@ -94,7 +56,7 @@ bool TexturePositions(TextOutput& out, const aiMesh& mesh) {
 
 // Faces of a mesh whose vertices follow first vertices of other meshes; a textured
 // mesh's corners name the texture position of the same number.
-bool Faces(TextOutput& out, const aiMesh& mesh, unsigned long first, unsigned long firstTexture) {
+bool Faces(BlockWriter& out, const aiMesh& mesh, unsigned long first, unsigned long firstTexture) {
     const char* name = mesh.mName.C_Str();
     out.Add("g ");
     out.Add(name);
@@ -106,13 +68,13 @@ bool Faces(TextOutput& out, const aiMesh& mesh, unsigned long first, unsigned lo
         out.Add("f");
         for (unsigned k = 0; k < face.mNumIndices; ++k) {
             out.Add(" ");
-            out.Add(first + face.mIndices[k]);
+            out.AddNumber(first + face.mIndices[k]);
             if (mesh.HasTextureCoords(0)) {
                 out.Add("/");
-                out.Add(firstTexture + face.mIndices[k]);
+                out.AddNumber(firstTexture + face.mIndices[k]);
             }
         }
-        if (!out.EndLine())
+        if (!EndLine(out))
             return false;
     }
     return true;
@@ -147,7 +109,7 @@ bool ObjSceneWriter::Write(StagingIoSystem& files, const std::string& path) cons
     const std::unique_ptr<Assimp::IOStream> stream(files.Open(path.c_str(), "wb"));
     if (stream == nullptr)
         return false;
-    TextOutput out(*stream, progress, LineCount(scene));
+    BlockWriter out(*stream, progress, LineCount(scene));
     out.Add("# Written by Vantiro " VANTIRO_VERSION "\nmtllib ");
     out.Add(mtl.filename().string());
     out.Add("\n");

@@ -14,16 +14,18 @@
 
 #include "GltfWriter.h"
 #include "ObjSceneWriter.h"
+#include "PlySceneWriter.h"
 #include "ProgDlg.h"
 #include "StagingIoSystem.h"
 
 namespace {
 
 enum class TextureUse { none, beside, embedded };
-// glTF and OBJ are written here: Assimp's glTF writer names itself as the generator and
-// declares extensions that the file does not use, and both of its writers took most of
+// glTF, OBJ and PLY are written here: Assimp's glTF writer names itself as the generator
+// and declares extensions that the file does not use, its PLY writer names the texture
+// coordinates s and t, which VTK does not read, and its glTF and OBJ writers took most of
 // the time of a conversion (OBJ about 95 % of it).
-enum class Writer { assimp, gltf, glb, obj };
+enum class Writer { assimp, gltf, glb, obj, ply };
 
 }  // namespace
 
@@ -42,7 +44,7 @@ using Format = ShapeExporter::Format;
 
 constexpr Format formats[] = {
     {".obj", nullptr, true, TextureUse::beside, Writer::obj},
-    {".ply", "plyb", true, TextureUse::beside, Writer::assimp},
+    {".ply", nullptr, true, TextureUse::beside, Writer::ply},
     {".stl", "stlb", false, TextureUse::none, Writer::assimp},
     {".gltf", nullptr, false, TextureUse::embedded, Writer::gltf},
     {".glb", nullptr, false, TextureUse::embedded, Writer::glb},
@@ -165,6 +167,8 @@ bool ShapeExporter::Save(const aiScene& scene, const Format& format, const std::
         written = exporter.Export(&scene, format.assimpId, path) == aiReturn_SUCCESS;
     else if (format.writer == Writer::obj)
         written = ObjSceneWriter(scene, progress).Write(*files, path);
+    else if (format.writer == Writer::ply)
+        written = PlySceneWriter(scene, progress).Write(*files, path);
     else
         written = GltfWriter(scene, progress).Write(*files, path, format.writer == Writer::glb);
     const bool copied = besideTexture.empty() || SameFile(besideTexture, source.imagePath) ||
