@@ -31,7 +31,7 @@ std::string PlySceneWriter::Header() const {
     return "ply\nformat binary_little_endian 1.0\ncomment Written by Vantiro " VANTIRO_VERSION "\n" + texture +
            "element vertex " + std::to_string(vertices) +
            "\nproperty float x\nproperty float y\nproperty float z\n"
-           "property float texture_u\nproperty float texture_v\n"
+           "property float s\nproperty float t\nproperty float texture_u\nproperty float texture_v\n"
            "element face " + std::to_string(faces) + "\nproperty list " +
            (wideCounts ? "uint" : "uchar") + " uint vertex_indices\nend_header\n";
 }
@@ -50,7 +50,8 @@ bool PlySceneWriter::Write(StagingIoSystem& files, const std::string& path) cons
         const aiMesh& mesh = *scene.mMeshes[m];
         for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
             const aiVector3D uv = mesh.HasTextureCoords(0) ? mesh.mTextureCoords[0][v] : aiVector3D();
-            const float record[5] = {mesh.mVertices[v].x, mesh.mVertices[v].y, mesh.mVertices[v].z, uv.x, uv.y};
+            const aiVector3D& p = mesh.mVertices[v];
+            const float record[7] = {p.x, p.y, p.z, uv.x, uv.y, uv.x, uv.y};
             out.Add(record, sizeof record);
             out.EndItem();
         }

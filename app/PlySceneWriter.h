@@ -7,9 +7,9 @@ class StagingIoSystem;
 struct aiScene;
 
 // Binary little-endian PLY written from an export scene: every vertex once with its
-// texture position (texture_u, texture_v, as MeshLab and VTK name them; 0 for the
-// vertices of untextured planes), each face its list of corners, and the texture named
-// by a "comment TextureFile" line. The data goes out in blocks, the progress moving over
+// texture position (0 for the vertices of untextured planes) twice, as s and t, which
+// Blender reads, and as texture_u and texture_v, which MeshLab and VTK read; each face
+// its list of corners; the texture named by a "comment TextureFile" line. The data goes out in blocks, the progress moving over
 // them.
 class PlySceneWriter {
 public:

@@ -23,7 +23,7 @@ namespace {
 enum class TextureUse { none, beside, embedded };
 // glTF, OBJ and PLY are written here: Assimp's glTF writer names itself as the generator
 // and declares extensions that the file does not use, its PLY writer names the texture
-// coordinates s and t, which VTK does not read, and its glTF and OBJ writers took most of
+// coordinates only s and t, which VTK does not read, and its glTF and OBJ writers took most of
 // the time of a conversion (OBJ about 95 % of it).
 enum class Writer { assimp, gltf, glb, obj, ply };
 

@@ -116,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, ConvertSharingTest, testing::Values(".ply", ".
                              return std::string(info.param + 1);
                          });
 
-// The PLY names its texture as MeshLab does, and the image is copied beside it.
+// The PLY names its texture as MeshLab does, its texture positions as Blender (s, t) and
+// as MeshLab and VTK (texture_u, texture_v) read them, and the image is copied beside it.
 TEST(ConvertPly, NamesItsTextureAndCopiesIt) {
     ScratchFolder folder;
     const std::string out = folder.Path("out.ply");
@@ -124,7 +125,9 @@ TEST(ConvertPly, NamesItsTextureAndCopiesIt) {
     const std::string text = ReadFile(out);
     const std::string header = text.substr(0, text.find("end_header\n"));
     EXPECT_NE(header.find("\ncomment TextureFile out.png\n"), std::string::npos) << header;
-    EXPECT_NE(header.find("\nproperty float texture_u\nproperty float texture_v\n"), std::string::npos) << header;
+    EXPECT_NE(header.find("\nproperty float s\nproperty float t\nproperty float texture_u\nproperty float texture_v\n"),
+              std::string::npos)
+        << header;
     EXPECT_EQ(ReadFile(folder.Path("out.png")), ReadFile(examples + "/cube.png"));
 }
 
