@@ -17,21 +17,11 @@
 #include "ScratchFolder.h"
 
 // The converter's files read by the programs that users open them with: f3d draws them as
-// the viewer draws the source, and the Khronos glTF validator passes the glTF files.
+// the viewer draws the source, Blender imports them with the viewer's texture positions,
+// and the Khronos glTF validator passes the glTF files.
 namespace {
 
 const std::string examples = VANTIRO_EXAMPLES;
-
-struct ExtentCase {
-    const char* name;
-    double fraction;
-};
-
-const ExtentCase extentCases[] = {
-    {"ExtentOne", 1.0},
-    {"ExtentBelowOneOverE", 0.25},
-    {"ExtentAboveOne", 1.5},
-};
 
 // The share of each stripe colour among the pixels of a frame that show one: those of a
 // clear colour, by the stripe nearest in hue, so that frames of different cameras and
@@ -62,9 +52,7 @@ std::vector<double> StripeShares(const QImage& frame) {
     return counts;
 }
 
-using DrawCase = std::tuple<ExtentCase, const char*>;
-
-class F3dDrawTest : public testing::TestWithParam<DrawCase> {};
+class F3dDrawTest : public testing::TestWithParam<ExtentFormat> {};
 
 // f3d's picture of the converted square shows the stripes in the shares that
 // vantiro-render's picture of the source shows, for every extent of the texture. f3d
@@ -96,9 +84,50 @@ TEST_P(F3dDrawTest, ShowsWhatTheViewerShows) {
 INSTANTIATE_TEST_SUITE_P(Formats, F3dDrawTest,
                          testing::Combine(testing::ValuesIn(extentCases),
                                           testing::Values(".glb", ".gltf", ".obj", ".ply")),
-                         [](const testing::TestParamInfo<DrawCase>& info) {
-                             return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) + 1);
-                         });
+                         ExtentFormatName);
+
+class BlenderImportTest : public testing::TestWithParam<ExtentFormat> {};
+
+// Blender's importers give the square's corners the texture positions that the view
+// draws there (v counted from the image's bottom, as Blender counts it), and the
+// formats that name their texture a material with the image; Blender's PLY importer
+// reads no texture name.
+TEST_P(BlenderImportTest, GivesTheTexturePositionsTheViewerDraws) {
+    const auto& [extent, extension] = GetParam();
+    ScratchFolder folder;
+    WriteStripes(folder, "square", extent.fraction);
+    const QString out = QString::fromStdString(folder.Path(std::string("out") + extension));
+    const ConvertRun convert = RunConvert({QString::fromStdString(folder.Path("square.fsd")), out});
+    ASSERT_EQ(convert.status, 0) << convert.err;
+    const ConvertRun blender =
+        RunProgram("blender", {"-b", "--factory-startup", "--python", VANTIRO_BLENDER_IMPORT, "--", out});
+    ASSERT_EQ(blender.status, 0) << blender.err;
+    const std::size_t line = blender.out.find("IMPORTED ");
+    ASSERT_NE(line, std::string::npos) << blender.out << blender.err;
+    const QJsonArray meshes = QJsonDocument::fromJson(QByteArray::fromStdString(
+                                  blender.out.substr(line + 9, blender.out.find('\n', line) - line - 9)))
+                                  .array();
+    ASSERT_EQ(meshes.size(), 1);
+    const QJsonObject mesh = meshes[0].toObject();
+    EXPECT_EQ(mesh["vertices"].toInt(), 4);
+    EXPECT_EQ(mesh["faces"].toInt(), 2);
+    // The square spans fraction of the image from its top-left corner; the view scales
+    // that by the extent.
+    const double far = extent.fraction / extent.extent;
+    const QJsonArray expected{QJsonArray{0.0, 1.0 - far}, QJsonArray{0.0, 1.0}, QJsonArray{far, 1.0 - far},
+                              QJsonArray{far, 1.0}};
+    const QJsonArray uvs = mesh["uvs"].toArray();
+    ASSERT_EQ(uvs.size(), 4) << QJsonDocument(uvs).toJson().toStdString();
+    for (int i = 0; i < 4; ++i)
+        for (int k = 0; k < 2; ++k)
+            EXPECT_NEAR(uvs[i][k].toDouble(), expected[i][k].toDouble(), 1e-4) << "corner " << i;
+    EXPECT_EQ(mesh["images"].toArray().isEmpty(), std::strcmp(extension, ".ply") == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, BlenderImportTest,
+                         testing::Combine(testing::ValuesIn(extentCases),
+                                          testing::Values(".glb", ".gltf", ".obj", ".ply")),
+                         ExtentFormatName);
 
 // The JSON of a .gltf, or of a .glb's first chunk.
 QJsonObject GltfJson(const std::string& path) {

@@ -70,3 +70,13 @@ void WriteStripes(const ScratchFolder& model, const std::string& name, double fr
             image.setPixel(x, y, stripeColours[x * 4 / stripesSize]);
     image.save(QString::fromStdString(model.Path("stripes.png")));
 }
+
+const ExtentCase extentCases[3] = {
+    {"ExtentOne", 1.0, 1.0},
+    {"ExtentBelowOneOverE", 0.25, 0.5},
+    {"ExtentAboveOne", 1.5, 2.0},
+};
+
+std::string ExtentFormatName(const testing::TestParamInfo<ExtentFormat>& info) {
+    return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) + 1);
+}

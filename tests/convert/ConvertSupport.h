@@ -3,7 +3,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ScratchFolder.h"
@@ -44,3 +46,16 @@ void WriteShapes(const ScratchFolder& folder);
 constexpr int stripesSize = 64;
 constexpr unsigned stripeColours[4] = {0xffff0000, 0xff00ff00, 0xff0000ff, 0xffffff00};
 void WriteStripes(const ScratchFolder& folder, const std::string& name, double fraction);
+
+// Textures whose extent (the power of two that the view scales texture positions by) is
+// 1, below 1/e and above 1, each as the fraction of the image that WriteStripes spans.
+struct ExtentCase {
+    const char* name;
+    double fraction;
+    double extent;
+};
+extern const ExtentCase extentCases[3];
+
+// A row of an extent and an output's extension, named by both: "ExtentOneglb".
+using ExtentFormat = std::tuple<ExtentCase, const char*>;
+std::string ExtentFormatName(const testing::TestParamInfo<ExtentFormat>& info);

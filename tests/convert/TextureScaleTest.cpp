@@ -15,18 +15,6 @@ namespace {
 
 const std::string examples = VANTIRO_EXAMPLES;
 
-struct ExtentCase {
-    const char* name;
-    double fraction;  // of the image that the square's texture coordinates span
-    double extent;    // the texture's extent that the view scales them by
-};
-
-const ExtentCase extentCases[] = {
-    {"ExtentOne", 1.0, 1.0},
-    {"ExtentBelowOneOverE", 0.25, 0.5},
-    {"ExtentAboveOne", 1.5, 2.0},
-};
-
 const char* const textured[] = {".obj", ".ply", ".gltf", ".glb"};
 
 using ScaleCase = std::tuple<ExtentCase, const char*, bool>;
