@@ -1,7 +1,10 @@
 #include "ExportScene.h"
 
 #include <assimp/scene.h>
-#include <cmath>
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <utility>
 #include <limits>
 
 #include "ProgDlg.h"
@@ -88,9 +91,9 @@ unsigned* ExportScene::NewBlock(std::size_t size) {
     return blocks.emplace_back(new unsigned[size]).get();
 }
 
-// The corners are grouped by point (a counting sort), and within a point's group each
-// corner takes the vertex of an earlier corner with the same texture position, or a new
-// one: a vertex for each distinct (point, u, v), found in time linear in the corners.
+// The corners are grouped by point (a counting sort), and a point's corners with the same
+// texture position share a vertex: a vertex for each distinct (point, u, v), found in
+// time about linear in the corners.
 aiMesh* ExportScene::TexturedMesh(const ModelSource& source, const Form& form, ProgDlg& progress) {
     const FstShape& shape = source.shape;
     std::vector<int> planes;
@@ -121,21 +124,24 @@ aiMesh* ExportScene::TexturedMesh(const ModelSource& source, const Form& form, P
         }
     }
 
-    // vertexCorner[v]: the first corner of vertex v, whose point and texture position it has.
+    // Within a point's group the corners are sorted by texture position (its bits: a total
+    // order, whatever the numbers), and each run of equal ones is a vertex, whose
+    // vertexCorner is the run's first corner.
+    const auto key = [&](unsigned c) {
+        const aiVector3D uv = uvOf(c);
+        return std::pair(std::bit_cast<std::uint32_t>(uv.x), std::bit_cast<std::uint32_t>(uv.y));
+    };
     unsigned* const block = NewBlock(corners);
     std::vector<unsigned> vertexCorner;
     vertexCorner.reserve(corners / 2);
     for (std::size_t p = 0; p + 1 < groupStart.size(); ++p) {
-        const unsigned first = static_cast<unsigned>(vertexCorner.size());
-        for (unsigned g = groupStart[p]; g < groupStart[p + 1]; ++g) {
-            const unsigned c = grouped[g];
-            const aiVector3D uv = uvOf(c);
-            unsigned v = first;
-            while (v < vertexCorner.size() && !(uvOf(vertexCorner[v]) == uv))
-                ++v;
-            if (v == vertexCorner.size())
-                vertexCorner.push_back(c);
-            block[c] = v;
+        unsigned* const first = grouped.data() + groupStart[p];
+        unsigned* const last = grouped.data() + groupStart[p + 1];
+        std::sort(first, last, [&](unsigned a, unsigned b) { return key(a) < key(b); });
+        for (unsigned* c = first; c != last; ++c) {
+            if (c == first || key(*c) != key(vertexCorner.back()))
+                vertexCorner.push_back(*c);
+            block[*c] = static_cast<unsigned>(vertexCorner.size() - 1);
         }
         Advance(progress, p, groupStart.size(), 30, 40);
     }

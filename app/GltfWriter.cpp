@@ -187,11 +187,18 @@ bool GltfWriter::WriteBuffer(Assimp::IOStream& stream) const {
     return out.Flush();
 }
 
+QByteArray GltfWriter::Json(const std::string& bufferUri) const {
+    return QJsonDocument(Document(bufferUri)).toJson(QJsonDocument::Compact);
+}
+
+bool GltfWriter::FitsGlb() const {
+    return 12 + 8 + Padded(Json({}).size()) + 8 + bufferLength <= UINT32_MAX;
+}
+
 bool GltfWriter::Write(StagingIoSystem& files, const std::string& path, bool binary) {
     std::filesystem::path bin(path);
     bin.replace_extension(".bin");
-    const QByteArray json =
-        QJsonDocument(Document(binary ? std::string() : bin.filename().string())).toJson(QJsonDocument::Compact);
+    const QByteArray json = Json(binary ? std::string() : bin.filename().string());
     const std::unique_ptr<Assimp::IOStream> stream(files.Open(path.c_str(), "wb"));
     if (stream == nullptr)
         return false;

@@ -22,8 +22,10 @@ class GltfWriter {
 public:
     GltfWriter(const aiScene& scene, ProgDlg& progress);
 
-    // Writes path through files: a GLB when binary, else the JSON with its buffer in a
-    // .bin file beside it. False when a file could not be written.
+    // Whether a GLB can hold the scene: its lengths are 32-bit, so 4 GiB at most.
+    bool FitsGlb() const;
+    // Writes path through files: a GLB when binary (only when it fits), else the JSON with
+    // its buffer in a .bin file beside it. False when a file could not be written.
     bool Write(StagingIoSystem& files, const std::string& path, bool binary);
 
 private:
@@ -38,6 +40,7 @@ private:
     int AddAccessor(int view, int count, const char* type, int componentType);
     QJsonObject Material(unsigned index) const;
     QJsonObject Document(const std::string& bufferUri) const;
+    QByteArray Json(const std::string& bufferUri) const;
     // The buffer's bytes, the progress stepping over them.
     bool WriteBuffer(Assimp::IOStream& stream) const;
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <assimp/Exporter.hpp>
-#include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <cstdio>
 #include <cstring>
@@ -23,8 +22,8 @@ namespace {
 enum class TextureUse { none, beside, embedded };
 // glTF, OBJ and PLY are written here: Assimp's glTF writer names itself as the generator
 // and declares extensions that the file does not use, its PLY writer names the texture
-// coordinates only s and t, which VTK does not read, and its glTF and OBJ writers took most of
-// the time of a conversion (OBJ about 95 % of it).
+// coordinates only s and t, which VTK does not read, and its glTF and OBJ writers took
+// most of the time of a conversion (OBJ about 95 % of it).
 enum class Writer { assimp, gltf, glb, obj, ply };
 
 }  // namespace
@@ -37,11 +36,11 @@ struct ShapeExporter::Format {
     Writer writer;
 };
 
-// Binary PLY and STL: the forms that tools read fastest and that keep every float exact.
 namespace {
 
 using Format = ShapeExporter::Format;
 
+// Binary PLY and STL: the forms that tools read fastest and that keep every float exact.
 constexpr Format formats[] = {
     {".obj", nullptr, true, TextureUse::beside, Writer::obj},
     {".ply", nullptr, true, TextureUse::beside, Writer::ply},
@@ -74,20 +73,16 @@ aiMaterial* NewMaterial(const char* name, const aiColor3D& colour) {
     const aiString text(name);
     material->AddProperty(&text, AI_MATKEY_NAME);
     material->AddProperty(&colour, 1, AI_MATKEY_COLOR_DIFFUSE);
-    const float metallic = 0.0f;
-    material->AddProperty(&metallic, 1, AI_MATKEY_METALLIC_FACTOR);
     return material;
 }
 
-// The view shows the texture's colours unchanged, without lighting.
+// White, so that the texture shows its own colours; each writer gives it the form that
+// its format's viewers draw unlit, as the view does.
 aiMaterial* TexturedMaterial(const std::string& reference) {
     aiMaterial* material = NewMaterial("textured", aiColor3D(1.0f, 1.0f, 1.0f));
     const aiString path(reference);
     if (!reference.empty())
         material->AddProperty(&path, AI_MATKEY_TEXTURE_DIFFUSE(0));
-    // As the enumeration itself: the glTF exporter reads it as such.
-    const aiShadingMode unlit = aiShadingMode_Unlit;
-    material->AddProperty(&unlit, 1, AI_MATKEY_SHADING_MODEL);
     return material;
 }
 
@@ -163,14 +158,21 @@ bool ShapeExporter::Save(const aiScene& scene, const Format& format, const std::
     auto* files = new StagingIoSystem;  // the exporter owns it
     exporter.SetIOHandler(files);
     bool written = false;
-    if (format.writer == Writer::assimp)
+    if (format.writer == Writer::assimp) {
         written = exporter.Export(&scene, format.assimpId, path) == aiReturn_SUCCESS;
-    else if (format.writer == Writer::obj)
+    } else if (format.writer == Writer::obj) {
         written = ObjSceneWriter(scene, progress).Write(*files, path);
-    else if (format.writer == Writer::ply)
+    } else if (format.writer == Writer::ply) {
         written = PlySceneWriter(scene, progress).Write(*files, path);
-    else
-        written = GltfWriter(scene, progress).Write(*files, path, format.writer == Writer::glb);
+    } else {
+        GltfWriter gltf(scene, progress);
+        if (format.writer == Writer::glb && !gltf.FitsGlb()) {
+            std::fprintf(stderr, "vantiro-convert: cannot write %s: the model is too large for GLB, which holds "
+                                 "4 GiB at most (.gltf has no such bound)\n", path.c_str());
+            return false;
+        }
+        written = gltf.Write(*files, path, format.writer == Writer::glb);
+    }
     const bool copied = besideTexture.empty() || SameFile(besideTexture, source.imagePath) ||
                         files->Stage(besideTexture, source.imageBytes.constData(),
                                      static_cast<std::size_t>(source.imageBytes.size()));
