@@ -42,10 +42,11 @@ bool ModelSource::Load(const std::string& path) {
         std::unique_ptr<ModelReadAhead> ahead = ModelReadAhead::Start(baseName);
         if (!ahead || !ahead->TakeShape(shape)) {
             ahead.reset();
-            if (shape.LoadFsd(ModelPaths::ModelFile(path, baseName, "fsd")) == 0) {
-                std::fprintf(stderr, "vantiro-convert: cannot read the model %s\n", path.c_str());
-                return false;
-            }
+            shape.LoadFsd(ModelPaths::ModelFile(path, baseName, "fsd"));
+        }
+        if (shape.GetPointCount() == 0) {
+            std::fprintf(stderr, "vantiro-convert: cannot read the model %s\n", path.c_str());
+            return false;
         }
         LoadTexture(baseName, ModelPaths::ModelFile(path, baseName, "tx"), ahead.get());
     } catch (const FileError& error) {
