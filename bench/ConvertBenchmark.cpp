@@ -1,68 +1,95 @@
-// Time of vantiro-convert writing the start-up model of about a million textured
-// triangles as .glb, against Assimp's own command-line tool converting the same mesh from
-// OBJ to .glb. The runs of the two take turns; prints the runs, the medians and their
-// ratio:
-//   vantiro-bench-convert [runs]
-#include <QElapsedTimer>
-#include <QProcess>
+// Time and peak memory of vantiro-convert writing the start-up model as .glb, .obj and
+// .ply, against Assimp's own command-line tool converting the same mesh from OBJ, at
+// about one and four million textured triangles (or the grid sizes given). The runs of
+// the two take turns; prints the runs, the medians and their ratios. Run it under
+// taskset to measure on fewer processors (taskset -c 0,1 vantiro-bench-convert):
+//   vantiro-bench-convert [runs [grid...]]
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "BenchFolder.h"
+#include "ChildProcess.h"
 #include "RunTimes.h"
 #include "StartupModel.h"
 
 namespace {
 
-// Seconds of one run of the program, or a negative number when it failed.
-double TimeRun(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer timer;
-    timer.start();
-    process.start(program, arguments);
-    const bool ended = process.waitForFinished(600000);
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    return ended && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 ? seconds : -1.0;
+struct Run {
+    double seconds = -1.0;  // negative when the program failed
+    double peakMiB = 0.0;
+};
+
+Run TimeRun(const std::vector<std::string>& command) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = ChildProcess::Spawn(command);
+    Run run;
+    const bool ended = child > 0 && ChildProcess::WaitForExit(child, run.peakMiB);
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    if (ended)
+        run.seconds = elapsed.count();
+    return run;
 }
 
-int Measure(const StartupModel& model, int runs) {
-    const QString folder = QString::fromStdString(model.folder);
-    std::vector<double> ours, theirs;
-    for (int run = 0; run < runs; ++run) {
-        const double a = TimeRun(QStringLiteral(VANTIRO_CONVERT),
-                                 {QString::fromStdString(model.FsdPath()), folder + "/ours.glb"});
-        const double b = TimeRun(QStringLiteral("assimp"),
-                                 {QStringLiteral("export"), QString::fromStdString(model.ObjPath()),
-                                  folder + "/theirs.glb", QStringLiteral("-fglb2")});
-        if (a < 0 || b < 0) {
-            std::fprintf(stderr, "a conversion failed (is assimp-utils installed?)\n");
-            return 1;
+struct Format {
+    const char* extension;
+    const char* assimpId;
+};
+
+constexpr Format formats[] = {{"glb", "glb2"}, {"obj", "obj"}, {"ply", "plyb"}};
+
+bool Measure(const StartupModel& model, const Format& format, int runs) {
+    const std::string ours = model.folder + "/ours." + format.extension;
+    const std::string theirs = model.folder + "/theirs." + format.extension;
+    std::vector<double> ourTimes, theirTimes, ourPeaks, theirPeaks;
+    for (int r = 0; r < runs; ++r) {
+        const Run a = TimeRun({VANTIRO_CONVERT, model.FsdPath(), ours});
+        const Run b = TimeRun({"assimp", "export", model.ObjPath(), theirs, std::string("-f") + format.assimpId});
+        if (a.seconds < 0 || b.seconds < 0) {
+            std::fprintf(stderr, "a conversion to .%s failed (is assimp-utils installed?)\n", format.extension);
+            return false;
         }
-        ours.push_back(a);
-        theirs.push_back(b);
+        ourTimes.push_back(a.seconds);
+        theirTimes.push_back(b.seconds);
+        ourPeaks.push_back(a.peakMiB);
+        theirPeaks.push_back(b.peakMiB);
     }
-    RunTimes::Print("vantiro-convert", ours);
-    RunTimes::Print("assimp export", theirs);
-    std::printf("vantiro-convert / assimp export (medians): %.3f\n", RunTimes::Median(ours) / RunTimes::Median(theirs));
-    return 0;
+    std::printf(".%s\n", format.extension);
+    RunTimes::Print("  vantiro-convert", ourTimes);
+    RunTimes::Print("  assimp export", theirTimes);
+    RunTimes::Print("  vantiro-convert peak", ourPeaks, "MiB");
+    RunTimes::Print("  assimp export peak", theirPeaks, "MiB");
+    std::printf("  vantiro-convert / assimp export (medians): time %.3f, peak memory %.3f\n",
+                RunTimes::Median(ourTimes) / RunTimes::Median(theirTimes),
+                RunTimes::Median(ourPeaks) / RunTimes::Median(theirPeaks));
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::atoi(argv[1]) : 5;
-    if (runs < 1) {
-        std::fprintf(stderr, "usage: vantiro-bench-convert [runs]\n");
+    std::vector<int> grids;
+    for (int i = 2; i < argc; ++i)
+        grids.push_back(std::atoi(argv[i]));
+    if (grids.empty())
+        grids = {StartupModel::gridSize, 2 * StartupModel::gridSize};
+    if (runs < 1 || std::find(grids.begin(), grids.end(), 0) != grids.end()) {
+        std::fprintf(stderr, "usage: vantiro-bench-convert [runs [grid...]]\n");
         return 2;
     }
-    const BenchFolder folder("vantiro-convert");
-    if (folder.path.empty())
-        return 1;
-    const StartupModel model(folder.path);
-    return model.Write() ? Measure(model, runs) : 1;
+    for (int grid : grids) {
+        const BenchFolder folder("vantiro-convert");
+        const StartupModel model(folder.path, grid);
+        if (folder.path.empty() || !model.Write())
+            return 1;
+        std::printf("grid %d x %d (%d triangles), %d runs each\n", grid, grid, 2 * (grid - 1) * (grid - 1), runs);
+        for (const Format& format : formats)
+            if (!Measure(model, format, runs))
+                return 1;
+    }
+    return 0;
 }

@@ -15,22 +15,18 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "BenchFolder.h"
+#include "ChildProcess.h"
 #include "RunTimes.h"
 #include "StartupModel.h"
-
-extern char** environ;
 
 namespace {
 
@@ -42,32 +38,6 @@ constexpr auto giveUp = std::chrono::seconds(120);
 
 double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Starts the program with its output thrown away; -1 when it cannot be started.
-pid_t Spawn(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-// True when the process ended with status 0; its peak resident set in MB.
-bool WaitForExit(pid_t pid, double& peakMegabytes) {
-    int status = 0;
-    rusage usage{};
-    const bool ended = wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    peakMegabytes = usage.ru_maxrss / 1024.0;
-    return ended;
 }
 
 // The peak resident set of a running process so far, in MB; 0 when it cannot be read.
@@ -176,7 +146,7 @@ struct Run {
 // of its window.
 Run RunVantiro(Display* display, const std::string& fsdPath, Size& size) {
     const Clock::time_point start = Clock::now();
-    const pid_t pid = Spawn({VANTIRO_PROGRAM, fsdPath});
+    const pid_t pid = ChildProcess::Spawn({VANTIRO_PROGRAM, fsdPath});
     if (pid < 0)
         return {};
     Window window = None;
@@ -206,9 +176,9 @@ Run RunVantiro(Display* display, const std::string& fsdPath, Size& size) {
 Run RunF3d(const std::string& objPath, const std::string& outputPath, Size size) {
     const Clock::time_point start = Clock::now();
     const std::string resolution = std::to_string(size.width) + "," + std::to_string(size.height);
-    const pid_t pid = Spawn({"f3d", "--output", outputPath, "--resolution", resolution, objPath});
+    const pid_t pid = ChildProcess::Spawn({"f3d", "--output", outputPath, "--resolution", resolution, objPath});
     Run run;
-    if (pid < 0 || !WaitForExit(pid, run.peakMegabytes) || !std::filesystem::exists(outputPath))
+    if (pid < 0 || !ChildProcess::WaitForExit(pid, run.peakMegabytes) || !std::filesystem::exists(outputPath))
         return {};
     run.seconds = SecondsSince(start);
     return run;

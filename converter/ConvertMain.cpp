@@ -18,15 +18,19 @@ std::string Usage() {
            ShapeExporter::SupportedList() +
            ".\n"
            "A .obj gets its .mtl and a copy of the texture beside it; .gltf and .glb hold\n"
-           "the texture; .ply keeps the texture coordinates; .stl has the shape only.\n"
+           "the texture; .ply names it and gets a copy beside it; .stl has the shape only.\n"
+           "Texture coordinates are those the viewer draws, unless --pixel-uv is given.\n"
            "\n"
+           "  --pixel-uv     write each corner's plain pixel position in the image\n"
+           "                 (x / width, 1 - y / height) as its texture coordinates\n"
            "  -h, --help     show this text and exit\n"
            "  -V, --version  show the version and exit\n";
 }
 
 // -1 to go on with the model's and the output's paths; otherwise the exit status.
-int ReadCommandLine(int argc, char** argv, std::vector<std::string>& paths) {
+int ReadCommandLine(int argc, char** argv, std::vector<std::string>& paths, bool& pixelUv) {
     CommandLineParser parser(name, Usage(), std::string(name) + " " VANTIRO_VERSION "\n");
+    parser.AddFlag("--pixel-uv", pixelUv);
     const int status = parser.Parse(std::vector<std::string>(argv, argv + argc));
     if (status >= 0)
         return status;
@@ -41,19 +45,17 @@ int ReadCommandLine(int argc, char** argv, std::vector<std::string>& paths) {
     return -1;
 }
 
-// The readers tell their own progress; the write is told on the console when the run
-// takes more than half a second.
-int Convert(const std::string& model, const std::string& out) {
+// The readers tell their own progress; the building of the scene and the write are told
+// on the console when the run takes more than half a second.
+int Convert(const std::string& model, const std::string& out, bool pixelUv) {
     ProgDlg progress;
     progress.Create();
-    progress.SetRange(0, 1);
     ModelSource source;
     if (!source.Load(model))
         return 1;
-    progress.SetWindowText("Writing " + out + "..");
-    if (!ShapeExporter(source).Write(out))
+    if (!ShapeExporter(source, pixelUv, progress).Write(out))
         return 1;
-    progress.SetPos(1);
+    progress.SetPos(100);
     return 0;
 }
 
@@ -61,12 +63,13 @@ int Convert(const std::string& model, const std::string& out) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> paths;
-    const int status = ReadCommandLine(argc, argv, paths);
+    bool pixelUv = false;
+    const int status = ReadCommandLine(argc, argv, paths, pixelUv);
     if (status >= 0)
         return status;
     // Image readers are plugins; without a QApplication messages and progress go to
     // standard error.
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QString::fromLatin1(name));
-    return Convert(paths[0], paths[1]);
+    return Convert(paths[0], paths[1], pixelUv);
 }

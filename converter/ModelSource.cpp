@@ -4,10 +4,12 @@
 #include <QImageReader>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "ByteFile.h"
 #include "FileError.h"
 #include "ModelLoad.h"
+#include "ShapeAllocator.h"
 #include "WindowServices.h"
 
 namespace {
@@ -61,6 +63,13 @@ void ModelSource::TakeImage(const std::string& name, const std::string& found) {
     imageName = name;
     imagePath = found;
     imageBytes = bytes;
+}
+
+void ModelSource::ReleaseShape() {
+    FstShape().TakePointsAndPlanes(shape);
+    ShapeAllocator::Release(shape.texCoords);
+    shape.texCoords = nullptr;
+    shape.texCoordCount = 0;
 }
 
 bool ModelSource::Textured(int plane) const {

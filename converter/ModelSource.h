@@ -12,6 +12,8 @@ public:
     // Reads the model that path names. False, with a message on standard error, when its
     // shape file cannot be read; a texture that cannot be used is told and left out.
     bool Load(const std::string& path);
+    // Frees the points, planes and texture coordinates once they are written elsewhere.
+    void ReleaseShape();
     // Whether plane i is a triangle with texture coordinates of its own.
     bool Textured(int plane) const;
     // Whether every corner of plane i is one of the points, with finite coordinates.

@@ -4,7 +4,6 @@
 #include <QImage>
 #include <algorithm>
 #include <assimp/Exporter.hpp>
-#include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <cstdio>
 #include <cstring>
@@ -12,26 +11,42 @@
 #include <vector>
 
 #include "FileExtension.h"
+#include "GltfWriter.h"
+#include "ObjSceneWriter.h"
+#include "PlySceneWriter.h"
+#include "ProgDlg.h"
 #include "StagingIoSystem.h"
 
 namespace {
 
 enum class TextureUse { none, beside, embedded };
+// glTF, OBJ and PLY are written here: Assimp's glTF writer names itself as the generator
+// and declares extensions that the file does not use, its PLY writer names the texture
+// coordinates only s and t, which VTK does not read, and its glTF and OBJ writers took
+// most of the time of a conversion (OBJ about 95 % of it).
+enum class Writer { assimp, gltf, glb, obj, ply };
 
-struct Format {
+}  // namespace
+
+struct ShapeExporter::Format {
     const char* extension;
     const char* assimpId;
-    unsigned preprocessing;  // formats without polygons get triangles
+    bool polygons;  // formats without them get triangles
     TextureUse texture;
+    Writer writer;
 };
+
+namespace {
+
+using Format = ShapeExporter::Format;
 
 // Binary PLY and STL: the forms that tools read fastest and that keep every float exact.
 constexpr Format formats[] = {
-    {".obj", "obj", 0, TextureUse::beside},
-    {".ply", "plyb", 0, TextureUse::none},
-    {".stl", "stlb", aiProcess_Triangulate, TextureUse::none},
-    {".gltf", "gltf2", aiProcess_Triangulate, TextureUse::embedded},
-    {".glb", "glb2", aiProcess_Triangulate, TextureUse::embedded},
+    {".obj", nullptr, true, TextureUse::beside, Writer::obj},
+    {".ply", nullptr, true, TextureUse::beside, Writer::ply},
+    {".stl", "stlb", false, TextureUse::none, Writer::assimp},
+    {".gltf", nullptr, false, TextureUse::embedded, Writer::gltf},
+    {".glb", nullptr, false, TextureUse::embedded, Writer::glb},
 };
 
 const Format* FindFormat(const std::string& path) {
@@ -42,44 +57,21 @@ const Format* FindFormat(const std::string& path) {
     return nullptr;
 }
 
-aiMesh* NewMesh(unsigned faces, unsigned corners, bool withTexture) {
-    auto* mesh = new aiMesh;
-    mesh->mNumFaces = faces;
-    mesh->mFaces = new aiFace[faces];
-    mesh->mNumVertices = corners;
-    mesh->mVertices = new aiVector3D[corners];
-    if (withTexture) {
-        mesh->mTextureCoords[0] = new aiVector3D[corners];
-        mesh->mNumUVComponents[0] = 2;
-    }
-    return mesh;
-}
-
-// Assimp keeps single-precision coordinates.
-aiVector3D Point(const FstShape& shape, int index) {
-    const double* point = shape.points + 3 * static_cast<std::size_t>(index);
-    return aiVector3D(static_cast<float>(point[0]), static_cast<float>(point[1]), static_cast<float>(point[2]));
-}
-
 aiMaterial* NewMaterial(const char* name, const aiColor3D& colour) {
     auto* material = new aiMaterial;
     const aiString text(name);
     material->AddProperty(&text, AI_MATKEY_NAME);
     material->AddProperty(&colour, 1, AI_MATKEY_COLOR_DIFFUSE);
-    const float metallic = 0.0f;
-    material->AddProperty(&metallic, 1, AI_MATKEY_METALLIC_FACTOR);
     return material;
 }
 
-// The view shows the texture's colours unchanged, without lighting.
+// White, so that the texture shows its own colours; each writer gives it the form that
+// its format's viewers draw unlit, as the view does.
 aiMaterial* TexturedMaterial(const std::string& reference) {
     aiMaterial* material = NewMaterial("textured", aiColor3D(1.0f, 1.0f, 1.0f));
     const aiString path(reference);
     if (!reference.empty())
         material->AddProperty(&path, AI_MATKEY_TEXTURE_DIFFUSE(0));
-    // As the enumeration itself: the glTF exporter reads it as such.
-    const aiShadingMode unlit = aiShadingMode_Unlit;
-    material->AddProperty(&unlit, 1, AI_MATKEY_SHADING_MODEL);
     return material;
 }
 
@@ -102,13 +94,6 @@ aiTexture* EmbeddedTexture(const ModelSource& source) {
     return texture;
 }
 
-unsigned FaceCount(const aiScene& scene) {
-    unsigned faces = 0;
-    for (unsigned i = 0; i < scene.mNumMeshes; ++i)
-        faces += scene.mMeshes[i]->mNumFaces;
-    return faces;
-}
-
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code error;
     return std::filesystem::equivalent(a, b, error);
@@ -116,7 +101,8 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-ShapeExporter::ShapeExporter(const ModelSource& source) : source(source) {}
+ShapeExporter::ShapeExporter(ModelSource& source, bool pixelUv, ProgDlg& progress)
+    : source(source), pixelUv(pixelUv), progress(progress) {}
 
 bool ShapeExporter::Supported(const std::string& path) {
     return FindFormat(path) != nullptr;
@@ -129,7 +115,7 @@ std::string ShapeExporter::SupportedList() {
     return list;
 }
 
-bool ShapeExporter::Write(const std::string& path) const {
+bool ShapeExporter::Write(const std::string& path) {
     const Format& format = *FindFormat(path);
     const bool textured = !source.imageBytes.isEmpty() && format.texture != TextureUse::none;
     const std::string besideTexture =
@@ -137,24 +123,45 @@ bool ShapeExporter::Write(const std::string& path) const {
     const std::string reference =
         format.texture == TextureUse::embedded ? "*0"
                                                : std::filesystem::path(besideTexture).filename().string();
-    const std::unique_ptr<aiScene> scene = BuildScene(reference, textured && format.texture == TextureUse::embedded);
-    if (scene->mNumMeshes == 0) {
+    progress.SetWindowText("Building the scene for " + path + "..");
+    progress.SetRange(0, 100);
+    ExportScene scene;
+    BuildScene(scene, {!format.polygons, pixelUv}, reference, textured && format.texture == TextureUse::embedded);
+    if (scene.scene->mNumMeshes == 0) {
         std::fprintf(stderr, "vantiro-convert: the model has no planes to write\n");
         return false;
     }
-    const int left = source.shape.planeCount - static_cast<int>(FaceCount(*scene));
+    const int left = source.shape.planeCount - scene.planesWritten;
     if (left > 0)
         std::fprintf(stderr, "vantiro-convert: %d planes left out: fewer than three corners, or corners "
                              "that are not points or lie beyond double's range\n", left);
-    return Save(*scene, format.assimpId, format.preprocessing, path, besideTexture);
+    source.ReleaseShape();
+    progress.SetWindowText("Writing " + path + "..");
+    progress.SetPos(0);
+    return Save(*scene.scene, format, path, besideTexture);
 }
 
-bool ShapeExporter::Save(const aiScene& scene, const char* formatId, unsigned preprocessing,
-                         const std::string& path, const std::string& besideTexture) const {
+bool ShapeExporter::Save(const aiScene& scene, const Format& format, const std::string& path,
+                         const std::string& besideTexture) const {
     Assimp::Exporter exporter;
     auto* files = new StagingIoSystem;  // the exporter owns it
     exporter.SetIOHandler(files);
-    const bool written = exporter.Export(&scene, formatId, path, preprocessing) == aiReturn_SUCCESS;
+    bool written = false;
+    if (format.writer == Writer::assimp) {
+        written = exporter.Export(&scene, format.assimpId, path) == aiReturn_SUCCESS;
+    } else if (format.writer == Writer::obj) {
+        written = ObjSceneWriter(scene, progress).Write(*files, path);
+    } else if (format.writer == Writer::ply) {
+        written = PlySceneWriter(scene, progress).Write(*files, path);
+    } else {
+        GltfWriter gltf(scene, progress);
+        if (format.writer == Writer::glb && !gltf.FitsGlb()) {
+            std::fprintf(stderr, "vantiro-convert: cannot write %s: the model is too large for GLB, which holds "
+                                 "4 GiB at most (.gltf has no such bound)\n", path.c_str());
+            return false;
+        }
+        written = gltf.Write(*files, path, format.writer == Writer::glb);
+    }
     const bool copied = besideTexture.empty() || SameFile(besideTexture, source.imagePath) ||
                         files->Stage(besideTexture, source.imageBytes.constData(),
                                      static_cast<std::size_t>(source.imageBytes.size()));
@@ -165,16 +172,17 @@ bool ShapeExporter::Save(const aiScene& scene, const char* formatId, unsigned pr
     return false;
 }
 
-// One mesh for the textured triangles and one for the other planes, each corner a vertex
-// of its own, as each textured corner has coordinates of its own.
-std::unique_ptr<aiScene> ShapeExporter::BuildScene(const std::string& textureReference,
-                                                   bool embedTexture) const {
-    auto scene = std::make_unique<aiScene>();
-    aiMesh* const textured = TexturedMesh();
-    const bool anyTextured = textured->mNumFaces > 0;
+// One mesh for the textured triangles and one for the other planes, each with its
+// material; an embedded texture is the scene's one texture.
+void ShapeExporter::BuildScene(ExportScene& built, const ExportScene::Form& form,
+                               const std::string& textureReference, bool embedTexture) const {
+    built.scene = std::make_unique<aiScene>();
+    aiScene& scene = *built.scene;
+    aiMesh* const textured = built.TexturedMesh(source, form, progress);
+    aiMesh* const plain = built.PlainMesh(source, form, progress);
     std::vector<aiMesh*> meshes;
     std::vector<aiMaterial*> materials;
-    for (aiMesh* mesh : {textured, PlainMesh()}) {
+    for (aiMesh* mesh : {textured, plain}) {
         if (mesh->mNumFaces == 0) {
             delete mesh;
             continue;
@@ -184,90 +192,22 @@ std::unique_ptr<aiScene> ShapeExporter::BuildScene(const std::string& textureRef
                                              : NewMaterial("plain", aiColor3D(0.8f, 0.8f, 0.8f)));
         meshes.push_back(mesh);
     }
-    scene->mNumMaterials = static_cast<unsigned>(materials.size());
-    scene->mMaterials = new aiMaterial*[materials.size()];
-    std::copy(materials.begin(), materials.end(), scene->mMaterials);
-    if (embedTexture && anyTextured) {
-        scene->mNumTextures = 1;
-        scene->mTextures = new aiTexture*[1]{EmbeddedTexture(source)};
+    scene.mNumMaterials = static_cast<unsigned>(materials.size());
+    scene.mMaterials = new aiMaterial*[materials.size()];
+    std::copy(materials.begin(), materials.end(), scene.mMaterials);
+    if (embedTexture && textured->mNumFaces > 0) {
+        scene.mNumTextures = 1;
+        scene.mTextures = new aiTexture*[1]{EmbeddedTexture(source)};
     }
-    scene->mNumMeshes = static_cast<unsigned>(meshes.size());
-    scene->mMeshes = new aiMesh*[meshes.size()];
-    scene->mRootNode = new aiNode("model");
-    scene->mRootNode->mNumMeshes = scene->mNumMeshes;
-    scene->mRootNode->mMeshes = new unsigned[meshes.size()];
-    for (unsigned i = 0; i < scene->mNumMeshes; ++i) {
-        scene->mMeshes[i] = meshes[i];
-        scene->mRootNode->mMeshes[i] = i;
+    scene.mNumMeshes = static_cast<unsigned>(meshes.size());
+    scene.mMeshes = new aiMesh*[meshes.size()];
+    scene.mRootNode = new aiNode("model");
+    scene.mRootNode->mNumMeshes = scene.mNumMeshes;
+    scene.mRootNode->mMeshes = new unsigned[meshes.size()];
+    for (unsigned i = 0; i < scene.mNumMeshes; ++i) {
+        scene.mMeshes[i] = meshes[i];
+        scene.mRootNode->mMeshes[i] = i;
     }
-    return scene;
-}
-
-// u = x / width and v = 1 - y / height of the corner's pixel position: the reader's
-// t is -(y / height), which the view's repeating texture shows as 1 - y / height.
-aiMesh* ShapeExporter::TexturedMesh() const {
-    const FstShape& shape = source.shape;
-    unsigned faces = 0;
-    for (int i = 0; i < shape.planeCount; ++i)
-        faces += source.Textured(i) ? 1 : 0;
-    aiMesh* mesh = NewMesh(faces, 3 * faces, true);
-    mesh->mName = "textured";
-    mesh->mPrimitiveTypes = aiPrimitiveType_TRIANGLE;
-    unsigned face = 0;
-    for (int i = 0; i < shape.planeCount; ++i) {
-        if (!source.Textured(i))
-            continue;
-        const PlaneTexCoords& t = shape.texCoords[i];
-        const double uv[3][2] = {{t.s1, 1.0 + t.t1}, {t.s2, 1.0 + t.t2}, {t.s3, 1.0 + t.t3}};
-        aiFace& out = mesh->mFaces[face];
-        out.mNumIndices = 3;
-        out.mIndices = new unsigned[3];
-        for (unsigned k = 0; k < 3; ++k) {
-            const unsigned vertex = 3 * face + k;
-            out.mIndices[k] = vertex;
-            mesh->mVertices[vertex] = Point(shape, shape.planes[i]->vertices[k]);
-            mesh->mTextureCoords[0][vertex] =
-                aiVector3D(static_cast<float>(uv[k][0]), static_cast<float>(uv[k][1]), 0.0f);
-        }
-        ++face;
-    }
-    return mesh;
-}
-
-// Planes of fewer than three corners have no surface, and a corner that is not one of
-// the points, or lies beyond double's range, has no place: such planes are left out.
-aiMesh* ShapeExporter::PlainMesh() const {
-    const FstShape& shape = source.shape;
-    unsigned faces = 0;
-    unsigned corners = 0;
-    for (int i = 0; i < shape.planeCount; ++i) {
-        if (Plain(i)) {
-            ++faces;
-            corners += static_cast<unsigned>(shape.planes[i]->vertexCount);
-        }
-    }
-    aiMesh* mesh = NewMesh(faces, corners, false);
-    mesh->mName = "plain";
-    unsigned face = 0;
-    unsigned vertex = 0;
-    for (int i = 0; i < shape.planeCount; ++i) {
-        if (!Plain(i))
-            continue;
-        const Plane& plane = *shape.planes[i];
-        aiFace& out = mesh->mFaces[face++];
-        out.mNumIndices = static_cast<unsigned>(plane.vertexCount);
-        out.mIndices = new unsigned[out.mNumIndices];
-        mesh->mPrimitiveTypes |= plane.vertexCount == 3 ? aiPrimitiveType_TRIANGLE : aiPrimitiveType_POLYGON;
-        for (int k = 0; k < plane.vertexCount; ++k) {
-            out.mIndices[k] = vertex;
-            mesh->mVertices[vertex++] = Point(shape, plane.vertices[k]);
-        }
-    }
-    return mesh;
-}
-
-bool ShapeExporter::Plain(int plane) const {
-    return !source.Textured(plane) && source.shape.planes[plane]->vertexCount >= 3 && source.Valid(plane);
 }
 
 std::string ShapeExporter::TextureBeside(const std::string& path) const {

@@ -1,40 +1,43 @@
 #pragma once
 
-#include <memory>
 #include <string>
 
+#include "ExportScene.h"
 #include "ModelSource.h"
 
-struct aiMesh;
+class ProgDlg;
 struct aiScene;
 
 // Writes a model in the file format that the output's extension names, through Assimp's
 // exporters: each plane a face with the same corners, each textured triangle with the
-// texture coordinates the view gives its corners. A failed write leaves no file behind.
+// texture coordinates the view draws at its corners, or the plain pixel positions. A
+// failed write leaves no file behind.
 class ShapeExporter {
 public:
-    explicit ShapeExporter(const ModelSource& source);
+    // A format that can be written, as the table of formats gives it.
+    struct Format;
+
+    // The shape of source is released once the scene is built; progress tells both steps.
+    ShapeExporter(ModelSource& source, bool pixelUv, ProgDlg& progress);
 
     // Whether the extension of path names a format that can be written.
     static bool Supported(const std::string& path);
     // The extensions of the formats, for messages: ".obj, .ply, ...".
     static std::string SupportedList();
     // Writes the model to path; false, with a message on standard error, on failure.
-    bool Write(const std::string& path) const;
+    bool Write(const std::string& path);
 
 private:
     // Writes the scene, and the texture beside it if one is named, through the staging
     // files; false, with the reason told, when any of them cannot be written.
-    bool Save(const aiScene& scene, const char* formatId, unsigned preprocessing,
-              const std::string& path, const std::string& besideTexture) const;
-    std::unique_ptr<aiScene> BuildScene(const std::string& textureReference,
-                                        bool embedTexture) const;
-    aiMesh* TexturedMesh() const;
-    aiMesh* PlainMesh() const;
-    // Whether plane i is written without texture.
-    bool Plain(int plane) const;
+    bool Save(const aiScene& scene, const Format& format, const std::string& path,
+              const std::string& besideTexture) const;
+    void BuildScene(ExportScene& built, const ExportScene::Form& form, const std::string& textureReference,
+                    bool embedTexture) const;
     // A texture image file beside path: path's name with the image's extension.
     std::string TextureBeside(const std::string& path) const;
 
-    const ModelSource& source;
+    ModelSource& source;
+    const bool pixelUv;
+    ProgDlg& progress;
 };

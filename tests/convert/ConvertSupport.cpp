@@ -1,5 +1,6 @@
 #include "ConvertSupport.h"
 
+#include <QImage>
 #include <QProcess>
 #include <algorithm>
 #include <filesystem>
@@ -8,15 +9,19 @@
 #include <gtest/gtest.h>
 
 ConvertRun RunConvert(const QStringList& arguments, const std::function<void()>& inChild) {
+    return RunProgram(QStringLiteral(VANTIRO_CONVERT), arguments, inChild);
+}
+
+ConvertRun RunProgram(const QString& program, const QStringList& arguments, const std::function<void()>& inChild) {
     QProcess process;
     if (inChild)
         process.setChildProcessModifier(inChild);
-    process.start(QStringLiteral(VANTIRO_CONVERT), arguments);
+    process.start(program, arguments);
     ConvertRun run;
     if (!process.waitForFinished(60000)) {
         process.kill();
         process.waitForFinished();
-        ADD_FAILURE() << "the converter did not end";
+        ADD_FAILURE() << program.toStdString() << " did not end";
         return run;
     }
     if (process.exitStatus() == QProcess::NormalExit)
@@ -48,4 +53,30 @@ void WriteShapes(const ScratchFolder& model) {
     model.Write("shapes.tx", "shapes.png\n5\n0 0 0 0 0 0\n0 16 16 16 8 0\n0 0 0 0 0 0\n0 0 0 0 0 0\n"
                              "0 0 0 0 0 0\n");
     model.WriteImage("shapes.png", 16, 16);
+}
+
+// The pixel corners span fraction of the image's width and height: the square's (x, y)
+// at (fraction * width * x, fraction * height * (1 - y)).
+void WriteStripes(const ScratchFolder& model, const std::string& name, double fraction) {
+    model.Write(name + ".fsd", "1 FSTShape\n1\n0\n4\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n2\n0 3 0 1 2\n0 3 0 2 3\n");
+    const auto pixel = [&](int x, int y) {
+        return std::to_string(fraction * stripesSize * x) + " " + std::to_string(fraction * stripesSize * (1 - y));
+    };
+    model.Write(name + ".tx", "stripes.png\n2\n" + pixel(0, 0) + " " + pixel(1, 0) + " " + pixel(1, 1) + "\n" +
+                                  pixel(0, 0) + " " + pixel(1, 1) + " " + pixel(0, 1) + "\n");
+    QImage image(stripesSize, stripesSize, QImage::Format_RGB32);
+    for (int x = 0; x < stripesSize; ++x)
+        for (int y = 0; y < stripesSize; ++y)
+            image.setPixel(x, y, stripeColours[x * 4 / stripesSize]);
+    image.save(QString::fromStdString(model.Path("stripes.png")));
+}
+
+const ExtentCase extentCases[3] = {
+    {"ExtentOne", 1.0, 1.0},
+    {"ExtentBelowOneOverE", 0.25, 0.5},
+    {"ExtentAboveOne", 1.5, 2.0},
+};
+
+std::string ExtentFormatName(const testing::TestParamInfo<ExtentFormat>& info) {
+    return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) + 1);
 }

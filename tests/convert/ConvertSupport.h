@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ScratchFolder.h"
@@ -21,6 +24,9 @@ struct ConvertRun {
 
 // inChild, when given, runs in the child process before the converter starts.
 ConvertRun RunConvert(const QStringList& arguments, const std::function<void()>& inChild = {});
+// Another program run the same way, found on the PATH.
+ConvertRun RunProgram(const QString& program, const QStringList& arguments,
+                      const std::function<void()>& inChild = {});
 
 // The file read back with Assimp's importer, without any post-processing; null, with a
 // test failure, when it cannot be read.
@@ -33,3 +39,23 @@ std::vector<std::string> Entries(const ScratchFolder& folder);
 // corners, one with a corner that is no point and one with a corner beyond double's
 // range.
 void WriteShapes(const ScratchFolder& folder);
+
+// NAME.fsd and NAME.tx: a unit square of two textured triangles, whose texture coordinates
+// span fraction of stripes.png, an image of four upright stripes of stripeColours, left
+// to right. The fraction sets the texture's extent: 1 for 1, 0.5 for 0.25, 2 for 1.5.
+constexpr int stripesSize = 64;
+constexpr unsigned stripeColours[4] = {0xffff0000, 0xff00ff00, 0xff0000ff, 0xffffff00};
+void WriteStripes(const ScratchFolder& folder, const std::string& name, double fraction);
+
+// Textures whose extent (the power of two that the view scales texture positions by) is
+// 1, below 1/e and above 1, each as the fraction of the image that WriteStripes spans.
+struct ExtentCase {
+    const char* name;
+    double fraction;
+    double extent;
+};
+extern const ExtentCase extentCases[3];
+
+// A row of an extent and an output's extension, named by both: "ExtentOneglb".
+using ExtentFormat = std::tuple<ExtentCase, const char*>;
+std::string ExtentFormatName(const testing::TestParamInfo<ExtentFormat>& info);

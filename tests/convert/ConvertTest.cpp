@@ -163,12 +163,12 @@ TEST_P(ConvertExampleTest, ReadsBackAsTheSourceModel) {
 
 const ExampleCase exampleCases[] = {
     {"CubeObj", "cube", ".obj", true, Texture::beside},
-    {"CubePly", "cube", ".ply", true, Texture::none},
+    {"CubePly", "cube", ".ply", true, Texture::beside},
     {"CubeStl", "cube", ".stl", false, Texture::none},
     {"CubeGltf", "cube", ".gltf", true, Texture::embedded},
     {"CubeGlb", "cube", ".glb", true, Texture::embedded},
     {"GlobeObj", "globe", ".obj", true, Texture::beside},
-    {"GlobePly", "globe", ".ply", true, Texture::none},
+    {"GlobePly", "globe", ".ply", true, Texture::beside},
     {"GlobeStl", "globe", ".stl", false, Texture::none},
     {"GlobeGltf", "globe", ".gltf", true, Texture::embedded},
     {"GlobeGlb", "globe", ".glb", true, Texture::embedded},
