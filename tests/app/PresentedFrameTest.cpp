@@ -1,5 +1,5 @@
-// What reaches the screen, on the window system the tests run on: X11 (the display they are
-// given) or Wayland (with --wayland, a headless compositor of their own). The frames are
+// What reaches the screen, on the window system the tests run on: X11 (an X server of
+// their own) or Wayland (with --wayland, a headless compositor of their own). The frames are
 // read back from the X server or the compositor, not from the view's buffers. The input
 // is sent in-process, as the compositor has no input devices.
 #include <gtest/gtest.h>
@@ -23,10 +23,12 @@
 #include "AppTestSupport.h"
 #include "RowName.h"
 #include "HeadlessWeston.h"
+#include "HeadlessXvfb.h"
 
 namespace {
 
 std::unique_ptr<HeadlessWeston> weston;
+std::unique_ptr<HeadlessXvfb> xvfb;
 
 QByteArray Run(const QString& program, const QStringList& arguments) {
     QProcess tool;
@@ -329,8 +331,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, Program, testing::ValuesIn(programRows), RowName(
 
 }  // namespace
 
-// With --wayland the tests run on a headless compositor started here; with --wayland=2 on
-// one whose screen has two device pixels to a logical one.
+// The tests run on an X server started here; with --wayland on a headless compositor
+// started here instead, with --wayland=2 on one whose screen has two device pixels to a
+// logical one.
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     if (GTEST_FLAG_GET(list_tests))
@@ -344,7 +347,12 @@ int main(int argc, char** argv) {
         }
         weston->Export();
     } else {
-        qputenv("QT_QPA_PLATFORM", "xcb");
+        xvfb = std::make_unique<HeadlessXvfb>();
+        if (!xvfb->Running()) {
+            fprintf(stderr, "Xvfb did not start\n");
+            return 1;
+        }
+        xvfb->Export();
     }
     int result;
     {
@@ -352,5 +360,6 @@ int main(int argc, char** argv) {
         result = RUN_ALL_TESTS();
     }
     weston.reset();
+    xvfb.reset();
     return result;
 }
