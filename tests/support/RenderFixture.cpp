@@ -87,7 +87,7 @@ int CountOtherThan(const QImage& frame, QRgb colour, int tolerance) {
 
 void ExpectMatchesBaseline(const QImage& frame, const std::string& name) {
     constexpr int tolerance = 10;
-    const QString path = QString(VANTIRO_TEST_DATA "/baselines/%1.png").arg(QString::fromStdString(name));
+    const QString path = QString(VANTIRO_BASELINES "/%1.png").arg(QString::fromStdString(name));
     if (std::getenv("VANTIRO_UPDATE_BASELINES") != nullptr) {
         ASSERT_TRUE(frame.save(path)) << path.toStdString();
         return;
