@@ -5,55 +5,32 @@
 #include <QImage>
 #include <QSet>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <sstream>
-#include <sys/wait.h>
 
 #include "AppTestSupport.h"
 #include "PixelBox.h"
+#include "ProgramRun.h"
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
+// The program's environment: as a file manager runs a thumbnailer, without any display
+// server; with the test's own display.
+const ProgramStart noDisplay{.unset = {"DISPLAY", "WAYLAND_DISPLAY"}};
+const ProgramStart withDisplay{};
 
-std::string Quoted(const std::string& word) {
-    std::string quoted = "'";
-    for (char c : word)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// Arguments of env(1) for the program's environment: as a file manager runs a thumbnailer,
-// without any display server; with the test's own display.
-constexpr const char* noDisplay = "-u DISPLAY -u WAYLAND_DISPLAY";
-constexpr const char* withDisplay = "";
-
-// vantiro-render run in the folder with that environment.
-Outcome Render(const ModelFolder& folder, const std::vector<std::string>& arguments,
-               const std::string& environment) {
-    std::string command = "cd " + Quoted(folder.Path("")) + " && env " + environment + " ";
-    command += Quoted(VANTIRO_RENDER);
+// vantiro-render run in the folder, started as given.
+ProgramRun Render(const ModelFolder& folder, const std::vector<std::string>& arguments,
+                  ProgramStart start) {
+    QStringList words;
     for (const std::string& argument : arguments)
-        command += " " + Quoted(argument);
-    command += " >" + Quoted(folder.Path("stdout.txt")) + " 2>" + Quoted(folder.Path("stderr.txt"));
-    const int result = std::system(command.c_str());
-    return {WIFEXITED(result) ? WEXITSTATUS(result) : -1, ReadAll(folder.Path("stdout.txt")),
-            ReadAll(folder.Path("stderr.txt"))};
+        words << QString::fromStdString(argument);
+    start.folder = folder.Path("");
+    return RunProgram(QStringLiteral(VANTIRO_RENDER), words, start);
 }
 
 void CopyExample(const ModelFolder& folder, const std::string& name) {
-    folder.Write(name, ReadAll(ExamplePath(name)));
+    folder.Write(name, ReadFile(ExamplePath(name)));
 }
 
 bool IsBackground(QRgb pixel) {
@@ -109,7 +86,7 @@ std::string PlainAndLit(const QImage& picture) {
 struct RenderCase {
     const char* name;
     std::function<std::vector<std::string>(const ModelFolder&)> setUp;  // the arguments
-    const char* environment;  // env(1) arguments
+    ProgramStart start;
     int status;
     std::vector<std::string> messages;  // each a part of standard error
     int size;  // of the picture written; 0: OUT stays as it was
@@ -123,12 +100,12 @@ TEST_P(RenderProgram, WritesTheFramedPictureOrLeavesOutAlone) {
     ModelFolder folder;
     folder.Write("out.png", "earlier file");
     const std::vector<std::string> arguments = row.setUp(folder);
-    const Outcome outcome = Render(folder, arguments, row.environment);
+    const ProgramRun outcome = Render(folder, arguments, row.start);
     EXPECT_EQ(outcome.status, row.status) << outcome.err;
     for (const std::string& message : row.messages)
         EXPECT_NE(outcome.err.find(message), std::string::npos) << outcome.err;
     if (row.size == 0) {
-        EXPECT_EQ(ReadAll(folder.Path("out.png")), "earlier file");
+        EXPECT_EQ(ReadFile(folder.Path("out.png")), "earlier file");
     } else {
         const QImage picture(QString::fromStdString(folder.Path("out.png")), "PNG");
         ASSERT_EQ(picture.size(), QSize(row.size, row.size));
@@ -236,7 +213,8 @@ const RenderCase renderCases[] = {
          return arguments;
      },
      noDisplay, 2, {"vantiro-render: unknown option --colour", "Usage: vantiro-render"}, 0, nullptr},
-    {"NoOpenGLDriver", Cube, "-u DISPLAY -u WAYLAND_DISPLAY LIBGL_DRIVERS_PATH=/nonexistent", 1,
+    {"NoOpenGLDriver", Cube,
+     {.unset = {"DISPLAY", "WAYLAND_DISPLAY"}, .set = {{"LIBGL_DRIVERS_PATH", "/nonexistent"}}}, 1,
      {"vantiro-render: EGL cannot be initialised"}, 0, nullptr},
     {"OnePathOnly", [](const ModelFolder&) { return std::vector<std::string>{"cube.fsd"}; },
      noDisplay, 2, {"Usage: vantiro-render MODEL.fsd OUT.png [--size N]"}, 0, nullptr},
@@ -253,7 +231,7 @@ TEST(RenderProgramInformation, HelpAndVersionGoToStandardOutput) {
     };
     for (const Row& row : rows) {
         ModelFolder folder;
-        const Outcome outcome = Render(folder, {row.argument}, noDisplay);
+        const ProgramRun outcome = Render(folder, {row.argument}, noDisplay);
         EXPECT_EQ(outcome.status, 0) << row.argument;
         EXPECT_EQ(outcome.out.substr(0, row.start.size()), row.start) << row.argument;
         EXPECT_EQ(outcome.err, "") << row.argument;
