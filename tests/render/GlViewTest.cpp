@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "FstShape.h"
-#include "LoadWatcher.h"
 #include "RenderFixture.h"
 #include "TestShape.h"
+#include "WindowWatcher.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ TEST_F(GlViewTest, AnUnboundViewDrawsNothingAndNeverCrashes) {
     FstShape shape;
     MakeTriangle(shape);
     const PlaneTexCoords coords{0, 0, 1, 0, 0.5, 1};
-    LoadWatcher watcher;
+    WindowWatcher watcher;
 
     unbound.Resize(width, height);
     unbound.BeginFrame();
@@ -257,7 +257,7 @@ TEST_F(GlViewTest, NoContextIsCurrentAfterAnyOperation) {
     const std::string mono = dir.filePath("m.png").toStdString();
     QImage(8, 8, QImage::Format_RGB32).save(QString::fromStdString(image));
     QImage(8, 8, QImage::Format_Mono).save(QString::fromStdString(mono));
-    LoadWatcher watcher;
+    WindowWatcher watcher;
     std::pair<int, int> size;
     GlView fresh;
     GlSurface freshSurface;

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "LoadWatcher.h"
 #include "RenderFixture.h"
 #include "TestImages.h"
+#include "WindowWatcher.h"
 
 namespace {
 
@@ -86,13 +86,13 @@ protected:
 
     std::vector<std::string> CaptionTexts() const {
         std::vector<std::string> texts;
-        for (const LoadWatcher::Caption& caption : watcher.captions)
+        for (const WindowWatcher::Caption& caption : watcher.captions)
             texts.push_back(caption.text);
         return texts;
     }
 
     QTemporaryDir dir;
-    LoadWatcher watcher;
+    WindowWatcher watcher;
 };
 
 TEST_F(TextureLoadTest, DecodedImagesBecomeMipmappedTexturesOfTheirOwnDepth) {
@@ -371,7 +371,7 @@ double BoxMean(int texel, int texels, int pixels) {
 class NarrowTexture : public RenderFixture, public testing::WithParamInterface<RampImage> {
 protected:
     QTemporaryDir dir;
-    LoadWatcher watcher;
+    WindowWatcher watcher;
 };
 
 TEST_P(NarrowTexture, IsTheImageScaled) {
