@@ -27,10 +27,10 @@ void RenderFixture::ResizeToSurface() {
 }
 
 void RenderFixture::LoadImage(const QImage& image) {
-    const QString path = textureDir.filePath("texture.png");
-    ASSERT_TRUE(image.save(path));
+    const std::string path = textureDir.SaveImage("texture.png", image);
+    ASSERT_FALSE(path.empty());
     std::pair<int, int> size;
-    view.LoadTexture(view.textureName, size, path.toStdString());
+    view.LoadTexture(view.textureName, size, path);
     ASSERT_EQ(size, std::make_pair(image.width(), image.height()));
 }
 

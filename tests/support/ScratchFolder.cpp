@@ -1,6 +1,5 @@
 #include "ScratchFolder.h"
 
-#include <QImage>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -75,11 +74,15 @@ std::string ScratchFolder::Write(const std::string& name, const std::string& byt
     return Path(name);
 }
 
-void ScratchFolder::WriteImage(const std::string& name, int width, int height, std::uint32_t colour) const {
+std::string ScratchFolder::SaveImage(const std::string& name, const QImage& image) const {
     fs::create_directories(fs::path(Path(name)).parent_path());
+    return image.save(QString::fromStdString(Path(name))) ? Path(name) : std::string();
+}
+
+void ScratchFolder::WriteImage(const std::string& name, int width, int height, std::uint32_t colour) const {
     QImage image(width, height, QImage::Format_RGB888);
     image.fill(colour);
-    image.save(QString::fromStdString(Path(name)));
+    SaveImage(name, image);
 }
 
 void ScratchFolder::MakeFolder(const std::string& name) const {
