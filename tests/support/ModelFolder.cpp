@@ -1,4 +1,4 @@
-#include "AppTestSupport.h"
+#include "ModelFolder.h"
 
 #include <sstream>
 
