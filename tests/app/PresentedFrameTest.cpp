@@ -21,6 +21,7 @@
 
 #include "AboutDlg.h"
 #include "AppTestSupport.h"
+#include "FixtureModels.h"
 #include "RowName.h"
 #include "HeadlessWeston.h"
 #include "HeadlessXvfb.h"
@@ -155,22 +156,9 @@ bool OnScreen(const QWidget& window) {
     return pixels * 2 > size.width() * size.height();
 }
 
-// A square of 300 x 300 cells, two triangles each: it takes a moment to load.
+// A square of 700 x 700 cells, two triangles each: it takes a moment to load.
 std::string LargeGrid() {
-    const int n = 700;
-    std::string fsd = "1 FSTShape\n1\n0\n" + std::to_string((n + 1) * (n + 1)) + "\n";
-    for (int y = 0; y <= n; ++y)
-        for (int x = 0; x <= n; ++x)
-            fsd += std::to_string(x) + " " + std::to_string(y) + " 0\n";
-    fsd += std::to_string(2 * n * n) + "\n";
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            const int a = y * (n + 1) + x;
-            fsd += "0 3 " + std::to_string(a) + " " + std::to_string(a + 1) + " " +
-                   std::to_string(a + n + 2) + "\n0 3 " + std::to_string(a) + " " +
-                   std::to_string(a + n + 2) + " " + std::to_string(a + n + 1) + "\n";
-        }
-    return fsd;
+    return FixtureModels::Grid(700);
 }
 
 // The frame fills a window of that logical size. It may be a few logical pixels short: on
