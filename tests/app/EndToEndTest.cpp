@@ -1,4 +1,5 @@
-// The real program, started as a user starts it, under the test's X display: windows are
+// The real program, started as a user starts it, on an X server of the test's own (the
+// tests' main() starts one for each test, which the tools below use too): windows are
 // found by their titles with xdotool, keys and drags are sent with xdotool, and frames are
 // read from screenshots taken with ImageMagick's import.
 #include <gtest/gtest.h>
@@ -217,11 +218,6 @@ int Changed(const QImage& a, const QImage& b) {
 
 class EndToEnd : public testing::TestWithParam<Row> {
 protected:
-    void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            GTEST_SKIP() << "needs an X display";
-    }
-
     // The first visible window of the pattern; usageBox: of the program's process.
     QString Find(const QString& pattern, int milliseconds = 20000) {
         if (!pattern.isEmpty())
@@ -408,13 +404,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, EndToEnd, testing::Values(
     RowName());
 
 // Drops queued behind a load, with the real program and a real drag from another program.
-class DropQueue : public testing::Test {
-protected:
-    void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            GTEST_SKIP() << "needs an X display";
-    }
-};
+class DropQueue : public testing::Test {};
 
 // The cube whose .tx names an image that is not there: its load shows a box that stays.
 QString CubeWithoutImage(const ScratchFolder& folder) {
