@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -34,6 +36,21 @@ struct Shown {
     std::string button;
 };
 
+// The build line names the time the box's source was compiled: after the source was last
+// changed, and before this program was linked.
+void ExpectTimeOfTheBuild(const std::string& buildLine) {
+    const QString line = QString::fromStdString(buildLine);
+    const QDateTime built = QDateTime::fromString(line.mid(line.indexOf(' ') + 1).simplified(),
+                                                  QStringLiteral("hh:mm:ss, MMM d yyyy"));
+    ASSERT_TRUE(built.isValid()) << buildLine;
+    const QDateTime changed = QFileInfo(QStringLiteral(VANTIRO_ABOUT_SOURCE)).lastModified();
+    const QDateTime linked = QFileInfo(QCoreApplication::applicationFilePath()).lastModified();
+    ASSERT_TRUE(changed.isValid());
+    // The line has whole seconds.
+    EXPECT_GE(built, changed.addSecs(-1)) << buildLine;
+    EXPECT_LE(built, linked) << buildLine;
+}
+
 Shown RunAbout(QWidget* parent) {
     AboutDlg about(parent);
     Shown shown;
@@ -65,16 +82,17 @@ TEST(AboutBox, ShowsVersionBuildLineIconAndKeys) {
                     .match(QString::fromStdString(shown.buildLine))
                     .hasMatch())
         << shown.buildLine;
-    EXPECT_EQ(shown.buildLine, AboutDlg::BuildLine());
+    ExpectTimeOfTheBuild(shown.buildLine);
     EXPECT_TRUE(shown.icon);
     EXPECT_TRUE(shown.modal);
     EXPECT_TRUE(shown.fixedSize);
     EXPECT_EQ(shown.button, "OK");
 }
 
-TEST(AboutBox, OpenedTwiceShowsTheSameBuildLine) {
+TEST(AboutBox, OpenedAgainShowsTheTimeOfTheBuildStill) {
     ShownViewer viewer;
-    EXPECT_EQ(RunAbout(&*viewer).buildLine, RunAbout(&*viewer).buildLine);
+    RunAbout(&*viewer);
+    ExpectTimeOfTheBuild(RunAbout(&*viewer).buildLine);
 }
 
 }  // namespace

@@ -1,18 +1,6 @@
 #pragma once
 
-#include <string>
-
+// What the app tests use: model folders, the main window shown, the kinds of pixels.
 #include "FrameStats.h"
-#include "ScratchFolder.h"
+#include "ModelFolder.h"
 #include "ShownViewer.h"
-
-// A folder of model files made for one test.
-class ModelFolder : public ScratchFolder {
-public:
-    // A square of two triangles facing the camera, centred on (x, y, z), 2 * half across.
-    void WriteSquare(const std::string& baseName, const std::string& imageName,
-                     double x = 0, double y = 0, double z = 0, double half = 100) const;
-    // The square's .tx file for an image of width x height pixels, with count planes.
-    void WriteSquareTx(const std::string& baseName, const std::string& imageName,
-                       int width, int height, int count = 2) const;
-};

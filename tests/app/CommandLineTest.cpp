@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QProcess>
 #include <string>
 #include <vector>
 
+#include "ProgramRun.h"
 #include "UnnamedMessage.h"
 
 namespace {
@@ -54,19 +54,13 @@ class CommandLine : public testing::TestWithParam<Row> {};
 
 TEST_P(CommandLine, AnswersWithoutAWindow) {
     const Row& row = GetParam();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QString::fromLatin1(name));
-    for (const auto& [name, value] : row.environment)
-        environment.insert(name, value);
-    QProcess program;
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(VANTIRO_PROGRAM), row.arguments);
-    ASSERT_TRUE(program.waitForFinished(20000));
-    const std::string output = program.readAllStandardOutput().toStdString();
-    const std::string errors = program.readAllStandardError().toStdString();
-    ASSERT_EQ(program.exitStatus(), QProcess::NormalExit) << errors;
-    EXPECT_EQ(program.exitCode(), row.exitCode) << errors;
+    const ProgramRun run =
+        RunProgram(QStringLiteral(VANTIRO_PROGRAM), row.arguments,
+                   {.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, .set = row.environment});
+    const std::string& output = run.out;
+    const std::string& errors = run.err;
+    ASSERT_NE(run.status, -1) << errors;
+    EXPECT_EQ(run.status, row.exitCode) << errors;
     for (const std::string& text : row.inOutput)
         EXPECT_NE(output.find(text), std::string::npos) << text << " not in:\n" << output;
     if (row.exitCode == 0) {

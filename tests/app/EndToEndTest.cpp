@@ -1,13 +1,12 @@
-// The real program, started as a user starts it, under the test's X display: windows are
+// The real program, started as a user starts it, on an X server of the test's own (the
+// tests' main() starts one for each test, which the tools below use too): windows are
 // found by their titles with xdotool, keys and drags are sent with xdotool, and frames are
 // read from screenshots taken with ImageMagick's import.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QImage>
-#include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 #include <filesystem>
 #include <functional>
@@ -121,12 +120,6 @@ void DragFiles(const QStringList& files, QPoint to) {
     source.waitForFinished();
 }
 
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 // The program, started with the arguments and ended when the test is over.
 class Vantiro {
 public:
@@ -225,11 +218,6 @@ int Changed(const QImage& a, const QImage& b) {
 
 class EndToEnd : public testing::TestWithParam<Row> {
 protected:
-    void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            GTEST_SKIP() << "needs an X display";
-    }
-
     // The first visible window of the pattern; usageBox: of the program's process.
     QString Find(const QString& pattern, int milliseconds = 20000) {
         if (!pattern.isEmpty())
@@ -426,28 +414,19 @@ INSTANTIATE_TEST_SUITE_P(Rows, EndToEnd, testing::Values(
     RowName());
 
 // Drops queued behind a load, with the real program and a real drag from another program.
-class DropQueue : public testing::Test {
-protected:
-    void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            GTEST_SKIP() << "needs an X display";
-    }
-};
+class DropQueue : public testing::Test {};
 
 // The cube whose .tx names an image that is not there: its load shows a box that stays.
-QString CubeWithoutImage(const QTemporaryDir& folder) {
-    QFile tx(examples + "/cube.tx");
-    tx.open(QIODevice::ReadOnly);
-    QByteArray coordinates = tx.readAll();
-    coordinates = "missing.png" + coordinates.mid(coordinates.indexOf('\n'));
-    WriteFile(folder.filePath("noimage.tx"), coordinates);
-    QFile::copy(examples + "/cube.fsd", folder.filePath("noimage.fsd"));
-    return folder.filePath("noimage.fsd");
+QString CubeWithoutImage(const ScratchFolder& folder) {
+    const std::string coordinates = ReadFile(examples.toStdString() + "/cube.tx");
+    folder.Write("noimage.tx", "missing.png" + coordinates.substr(coordinates.find('\n')));
+    folder.Write("noimage.fsd", ReadFile(examples.toStdString() + "/cube.fsd"));
+    return QString::fromStdString(folder.Path("noimage.fsd"));
 }
 
 // A file dropped while a load's message box is up is loaded once the box is closed.
 TEST_F(DropQueue, ADropDuringAMessageBoxIsLoadedAfterIt) {
-    QTemporaryDir folder;
+    ScratchFolder folder;
     Vantiro vantiro({examples + "/cube.fsd"});
     const QString window = WaitForWindow("^Object cube.fsd");
     ASSERT_FALSE(window.isEmpty());
@@ -474,7 +453,7 @@ TEST_F(DropQueue, ADropDuringAMessageBoxIsLoadedAfterIt) {
 // Escape during a drop of many large models closes the window and ends the program: the
 // rest of the queue is not loaded.
 TEST_F(DropQueue, EscapeDuringTheQueueEndsTheProgram) {
-    QTemporaryDir folder;
+    ScratchFolder folder;
     QByteArray fsd = "1 FSTShape\n1\n0\n";
     const int n = 800;
     fsd += QByteArray::number((n + 1) * (n + 1)) + "\n";
@@ -489,10 +468,9 @@ TEST_F(DropQueue, EscapeDuringTheQueueEndsTheProgram) {
                    QByteArray::number(a + n + 2) + "\n";
         }
     // A tenth of a second or so each: the queue of 120 takes as long as a user would wait.
-    QStringList models{folder.filePath("large0.fsd")};
-    WriteFile(models.back(), fsd);
+    QStringList models{QString::fromStdString(folder.Write("large0.fsd", fsd.toStdString()))};
     for (int i = 1; i < 120; ++i) {
-        models << folder.filePath(QStringLiteral("large%1.fsd").arg(i));
+        models << QString::fromStdString(folder.Path("large" + std::to_string(i) + ".fsd"));
         std::filesystem::create_hard_link(models.front().toStdString(), models.back().toStdString());
     }
     Vantiro vantiro({examples + "/cube.fsd"});

@@ -23,6 +23,9 @@ struct LoadCase {
     std::vector<std::string> messages;  // "@" stands for the folder's path
     int textureWidth;
     double translateX;
+    // From the largest texture coordinate, in image widths: 1 up to a coordinate of 1,
+    // 1/2 up to 2; 0 when the image could not be read.
+    double textureScale = 1;
 };
 
 class LoadModelCases : public testing::TestWithParam<LoadCase> {
@@ -54,7 +57,7 @@ TEST_P(LoadModelCases, ReadsTheFilesAndSetsCaptionViewAndTexture) {
     EXPECT_EQ(viewer.closer.Texts(), messages);
     EXPECT_EQ(viewer->view.textureWidth, row.textureWidth);
     EXPECT_DOUBLE_EQ(viewer->view.translateX, row.translateX);
-    EXPECT_DOUBLE_EQ(viewer->view.textureScale, 1.0 / viewer->shape.GetTextureExtent());
+    EXPECT_DOUBLE_EQ(viewer->view.textureScale, row.textureScale);
     EXPECT_FALSE(viewer->Loading());
 }
 
@@ -132,7 +135,7 @@ const LoadCase loadCases[] = {
      "plain.fsd", "", "Object plain.fsd consists of 2 planes (4 points)", {}, 0, -4},
     {"ImageThatIsNowhere", [](auto& f) { f.WriteSquare("lost", "nothere.png"); },
      "lost.fsd", "", "Object lost.fsd consists of 2 planes (4 points)",
-     {"Cannot load image nothere.png\n"}, 0, 0},
+     {"Cannot load image nothere.png\n"}, 0, 0, 0},
     {"PlaneCountMismatch",
      [](auto& f) {
          f.WriteSquare("odd", "");
@@ -147,14 +150,15 @@ const LoadCase loadCases[] = {
          f.WriteDeepImage("deep.png", 8, 8);
      },
      "deep.fsd", "", "Object deep.fsd consists of 2 planes (4 points)",
-     {"Can read only 8,24 or 32 bits images!"}, 8, -3},
+     {"Can read only 8,24 or 32 bits images!"}, 8, -3, 0},
     {"ImageNameFoundInTheShapeFolder",
      [](auto& f) {
          f.MakeFolder("models/img");
          f.WriteSquare("models/ball", "img/ball.png");
          f.WriteImage("models/img/ball.png", 4, 4, orange);
      },
-     "models/ball.fsd", "", "Object ball.fsd consists of 2 planes (4 points)", {}, 4, 0},
+     // coordinates for an image of 8 x 8 pixels on one of 4 x 4
+     "models/ball.fsd", "", "Object ball.fsd consists of 2 planes (4 points)", {}, 4, 0, 0.5},
     {"ImageNameInTheWorkingFolderComesFirst",
      [](auto& f) {
          f.MakeFolder("models");

@@ -1,5 +1,5 @@
-// What reaches the screen, on the window system the tests run on: X11 (the display they are
-// given) or Wayland (with --wayland, a headless compositor of their own). The frames are
+// What reaches the screen, on the window system the tests run on: X11 (an X server of
+// their own) or Wayland (with --wayland, a headless compositor of their own). The frames are
 // read back from the X server or the compositor, not from the view's buffers. The input
 // is sent in-process, as the compositor has no input devices.
 #include <gtest/gtest.h>
@@ -21,12 +21,15 @@
 
 #include "AboutDlg.h"
 #include "AppTestSupport.h"
+#include "FixtureModels.h"
 #include "RowName.h"
 #include "HeadlessWeston.h"
+#include "HeadlessXvfb.h"
 
 namespace {
 
 std::unique_ptr<HeadlessWeston> weston;
+std::unique_ptr<HeadlessXvfb> xvfb;
 
 QByteArray Run(const QString& program, const QStringList& arguments) {
     QProcess tool;
@@ -153,22 +156,9 @@ bool OnScreen(const QWidget& window) {
     return pixels * 2 > size.width() * size.height();
 }
 
-// A square of 300 x 300 cells, two triangles each: it takes a moment to load.
+// A square of 700 x 700 cells, two triangles each: it takes a moment to load.
 std::string LargeGrid() {
-    const int n = 700;
-    std::string fsd = "1 FSTShape\n1\n0\n" + std::to_string((n + 1) * (n + 1)) + "\n";
-    for (int y = 0; y <= n; ++y)
-        for (int x = 0; x <= n; ++x)
-            fsd += std::to_string(x) + " " + std::to_string(y) + " 0\n";
-    fsd += std::to_string(2 * n * n) + "\n";
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            const int a = y * (n + 1) + x;
-            fsd += "0 3 " + std::to_string(a) + " " + std::to_string(a + 1) + " " +
-                   std::to_string(a + n + 2) + "\n0 3 " + std::to_string(a) + " " +
-                   std::to_string(a + n + 2) + " " + std::to_string(a + n + 1) + "\n";
-        }
-    return fsd;
+    return FixtureModels::Grid(700);
 }
 
 // The frame fills a window of that logical size. It may be a few logical pixels short: on
@@ -329,8 +319,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, Program, testing::ValuesIn(programRows), RowName(
 
 }  // namespace
 
-// With --wayland the tests run on a headless compositor started here; with --wayland=2 on
-// one whose screen has two device pixels to a logical one.
+// The tests run on an X server started here; with --wayland on a headless compositor
+// started here instead, with --wayland=2 on one whose screen has two device pixels to a
+// logical one.
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     if (GTEST_FLAG_GET(list_tests))
@@ -344,7 +335,12 @@ int main(int argc, char** argv) {
         }
         weston->Export();
     } else {
-        qputenv("QT_QPA_PLATFORM", "xcb");
+        xvfb = std::make_unique<HeadlessXvfb>();
+        if (!xvfb->Running()) {
+            fprintf(stderr, "Xvfb did not start\n");
+            return 1;
+        }
+        xvfb->Export();
     }
     int result;
     {
@@ -352,5 +348,6 @@ int main(int argc, char** argv) {
         result = RUN_ALL_TESTS();
     }
     weston.reset();
+    xvfb.reset();
     return result;
 }

@@ -3,56 +3,34 @@
 #include <QColor>
 #include <QDir>
 #include <QImage>
+#include <algorithm>
 #include <QSet>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <filesystem>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include "AppTestSupport.h"
 #include "PixelBox.h"
+#include "ProgramRun.h"
 #include "UnnamedMessage.h"
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
+// The program's environment: as a file manager runs a thumbnailer, without any display
+// server; with the test's own display.
+const ProgramStart noDisplay{.unset = {"DISPLAY", "WAYLAND_DISPLAY"}};
+const ProgramStart withDisplay{};
 
-std::string Quoted(const std::string& word) {
-    std::string quoted = "'";
-    for (char c : word)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// Arguments of env(1) for the program's environment: as a file manager runs a thumbnailer,
-// without any display server; with the test's own display.
-constexpr const char* noDisplay = "-u DISPLAY -u WAYLAND_DISPLAY";
-constexpr const char* withDisplay = "";
-
-// vantiro-render run in the folder with that environment.
-Outcome Render(const ModelFolder& folder, const std::vector<std::string>& arguments,
-               const std::string& environment) {
-    std::string command = "cd " + Quoted(folder.Path("")) + " && env " + environment + " ";
-    command += Quoted(VANTIRO_RENDER);
+// vantiro-render run in the folder, started as given.
+ProgramRun Render(const ModelFolder& folder, const std::vector<std::string>& arguments,
+                  ProgramStart start) {
+    QStringList words;
     for (const std::string& argument : arguments)
-        command += " " + Quoted(argument);
-    command += " >" + Quoted(folder.Path("stdout.txt")) + " 2>" + Quoted(folder.Path("stderr.txt"));
-    const int result = std::system(command.c_str());
-    return {WIFEXITED(result) ? WEXITSTATUS(result) : -1, ReadAll(folder.Path("stdout.txt")),
-            ReadAll(folder.Path("stderr.txt"))};
+        words << QString::fromStdString(argument);
+    start.folder = folder.Path("");
+    return RunProgram(QStringLiteral(VANTIRO_RENDER), words, start);
 }
 
 // 0 when there is no such file.
@@ -62,7 +40,7 @@ ino_t Inode(const std::string& path) {
 }
 
 void CopyExample(const ModelFolder& folder, const std::string& name) {
-    folder.Write(name, ReadAll(ExamplePath(name)));
+    folder.Write(name, ReadFile(ExamplePath(name)));
 }
 
 bool IsBackground(QRgb pixel) {
@@ -118,7 +96,7 @@ std::string PlainAndLit(const QImage& picture) {
 struct RenderCase {
     const char* name;
     std::function<std::vector<std::string>(const ModelFolder&)> setUp;  // the arguments
-    const char* environment;  // env(1) arguments
+    ProgramStart start;
     int status;
     std::vector<std::string> messages;  // each a part of standard error
     int size;  // of the picture written; 0: OUT stays as it was
@@ -133,15 +111,16 @@ TEST_P(RenderProgram, WritesTheFramedPictureOrLeavesOutAlone) {
     folder.Write("out.png", "earlier file");
     const std::vector<std::string> arguments = row.setUp(folder);
     const ino_t earlier = Inode(folder.Path("out.png"));
-    const Outcome outcome = Render(folder, arguments, row.environment);
+    const ProgramRun outcome = Render(folder, arguments, row.start);
     EXPECT_EQ(outcome.status, row.status) << outcome.err;
     for (const std::string& message : row.messages)
         EXPECT_NE(outcome.err.find(message), std::string::npos) << outcome.err;
     // Every message is the program's, but for Mesa's own about a driver it cannot load.
-    if (std::string(row.environment).find("LIBGL_DRIVERS_PATH") == std::string::npos)
+    if (std::none_of(row.start.set.begin(), row.start.set.end(),
+                     [](const auto& variable) { return variable.first == "LIBGL_DRIVERS_PATH"; }))
         EXPECT_EQ(UnnamedMessage(outcome.err, "vantiro-render"), "");
     if (row.size == 0) {
-        EXPECT_EQ(ReadAll(folder.Path("out.png")), "earlier file");
+        EXPECT_EQ(ReadFile(folder.Path("out.png")), "earlier file");
     } else {
         const QImage picture(QString::fromStdString(folder.Path("out.png")), "PNG");
         ASSERT_EQ(picture.size(), QSize(row.size, row.size));
@@ -260,7 +239,8 @@ const RenderCase renderCases[] = {
          return arguments;
      },
      noDisplay, 2, {"vantiro-render: unknown option --colour", "Usage: vantiro-render"}, 0, nullptr},
-    {"NoOpenGLDriver", Cube, "-u DISPLAY -u WAYLAND_DISPLAY LIBGL_DRIVERS_PATH=/nonexistent", 1,
+    {"NoOpenGLDriver", Cube,
+     {.unset = {"DISPLAY", "WAYLAND_DISPLAY"}, .set = {{"LIBGL_DRIVERS_PATH", "/nonexistent"}}}, 1,
      {"vantiro-render: EGL cannot be initialised"}, 0, nullptr},
     {"OnePathOnly", [](const ModelFolder&) { return std::vector<std::string>{"cube.fsd"}; },
      noDisplay, 2, {"vantiro-render: missing file operand\nUsage: vantiro-render MODEL.fsd OUT.png [--size N]"}, 0,
@@ -280,7 +260,7 @@ const RenderCase renderCases[] = {
     // After "--" every argument is a path, also one that starts with a dash.
     {"OptionsEnded",
      [](const ModelFolder& f) {
-         f.Write("-globe.fsd", ReadAll(ExamplePath("globe.fsd")));
+         f.Write("-globe.fsd", ReadFile(ExamplePath("globe.fsd")));
          return std::vector<std::string>{"--size=256", "--", "-globe.fsd", "out.png"};
      },
      noDisplay, 0, {}, 256, [](const QImage& p) { return Framed(p) + PlainAndLit(p); }},
@@ -310,7 +290,7 @@ TEST(RenderProgramInformation, HelpAndVersionGoToStandardOutput) {
     };
     for (const Row& row : rows) {
         ModelFolder folder;
-        const Outcome outcome = Render(folder, row.arguments, noDisplay);
+        const ProgramRun outcome = Render(folder, row.arguments, noDisplay);
         EXPECT_EQ(outcome.status, 0) << row.arguments.back();
         EXPECT_EQ(outcome.out.substr(0, row.start.size()), row.start) << row.arguments.back();
         EXPECT_EQ(outcome.err, "") << row.arguments.back();

@@ -63,16 +63,16 @@ TEST_P(F3dDrawTest, ShowsWhatTheViewerShows) {
     WriteStripes(folder, "square", extent.fraction);
     const QString source = QString::fromStdString(folder.Path("square.fsd"));
     const QString out = QString::fromStdString(folder.Path(std::string("out") + extension));
-    const ConvertRun convert = RunConvert({source, out});
+    const ProgramRun convert = RunConvert({source, out});
     ASSERT_EQ(convert.status, 0) << convert.err;
     const QString ours = QString::fromStdString(folder.Path("ours.png"));
-    const ConvertRun render = RunProgram(VANTIRO_RENDER, {"--size", "200", source, ours});
+    const ProgramRun render = RunProgram(VANTIRO_RENDER, {"--size", "200", source, ours});
     ASSERT_EQ(render.status, 0) << render.err;
     const QString theirs = QString::fromStdString(folder.Path("f3d.png"));
     QStringList arguments{"--dry-run", "--resolution=200,200", "--output=" + theirs, out};
     if (std::strcmp(extension, ".ply") == 0)
         arguments.prepend("--texture-base-color=" + QString::fromStdString(folder.Path("out.png")));
-    const ConvertRun f3d = RunProgram("f3d", arguments);
+    const ProgramRun f3d = RunProgram("f3d", arguments);
     ASSERT_EQ(f3d.status, 0) << f3d.err;
 
     const std::vector<double> expected = StripeShares(QImage(ours));
@@ -97,9 +97,9 @@ TEST_P(BlenderImportTest, GivesTheTexturePositionsTheViewerDraws) {
     ScratchFolder folder;
     WriteStripes(folder, "square", extent.fraction);
     const QString out = QString::fromStdString(folder.Path(std::string("out") + extension));
-    const ConvertRun convert = RunConvert({QString::fromStdString(folder.Path("square.fsd")), out});
+    const ProgramRun convert = RunConvert({QString::fromStdString(folder.Path("square.fsd")), out});
     ASSERT_EQ(convert.status, 0) << convert.err;
-    const ConvertRun blender =
+    const ProgramRun blender =
         RunProgram("blender", {"-b", "--factory-startup", "--python", VANTIRO_BLENDER_IMPORT, "--", out});
     ASSERT_EQ(blender.status, 0) << blender.err;
     const std::size_t line = blender.out.find("IMPORTED ");
@@ -171,11 +171,11 @@ class GltfValidatorTest : public testing::TestWithParam<ValidatorCase> {};
 TEST_P(GltfValidatorTest, PassesWithoutErrorsOrWarnings) {
     ScratchFolder folder;
     const std::string out = folder.Path(std::string("out") + GetParam().extension);
-    const ConvertRun convert =
+    const ProgramRun convert =
         RunConvert({QString::fromStdString(GetParam().model(folder)), QString::fromStdString(out)});
     ASSERT_EQ(convert.status, 0) << convert.err;
-    const ConvertRun check = RunProgram("node", {VANTIRO_GLTF_VALIDATE, QString::fromStdString(out)},
-                                        [] { setenv("NODE_PATH", VANTIRO_NODE_MODULES, 1); });
+    const ProgramRun check = RunProgram("node", {VANTIRO_GLTF_VALIDATE, QString::fromStdString(out)},
+                                        {.set = {{"NODE_PATH", VANTIRO_NODE_MODULES}}});
     ASSERT_EQ(check.status, 0) << check.err;
     const QJsonObject report = QJsonDocument::fromJson(QByteArray::fromStdString(check.out)).object();
     const QJsonObject issues = report["issues"].toObject();

@@ -48,7 +48,7 @@ TEST_P(ConvertFailureTest, TellsAndLeavesNothing) {
     model.MakeFolder("folder.glb");
     const std::vector<std::string> before = Entries(model);
 
-    const ConvertRun run = RunConvert(GetParam().arguments(model));
+    const ProgramRun run = RunConvert(GetParam().arguments(model));
     EXPECT_EQ(run.status, GetParam().status);
     EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
     EXPECT_EQ(UnnamedMessage(run.err, "vantiro-convert"), "");
@@ -109,7 +109,7 @@ TEST_P(ConvertWriteFailureTest, LeavesTheFolderAsItWasWhenTheDiskIsFull) {
     ScratchFolder folder;
     const std::string name = std::string("out") + GetParam().extension;
     folder.Write(name, "an earlier output");
-    const ConvertRun run = RunConvert({QString::fromStdString(examples + "/cube.fsd"),
+    const ProgramRun run = RunConvert({QString::fromStdString(examples + "/cube.fsd"),
                                        QString::fromStdString(folder.Path(name))},
                                       [] {
                                           std::signal(SIGXFSZ, SIG_IGN);
@@ -145,7 +145,7 @@ void PrintTo(const InformationCase& c, std::ostream* os) {
 class ConvertInformationTest : public testing::TestWithParam<InformationCase> {};
 
 TEST_P(ConvertInformationTest, PrintsOnStandardOutput) {
-    const ConvertRun run = RunConvert(GetParam().arguments);
+    const ProgramRun run = RunConvert(GetParam().arguments);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_NE(run.out.find(GetParam().text), std::string::npos) << run.out;

@@ -1,34 +1,14 @@
 #include "ConvertSupport.h"
 
 #include <QImage>
-#include <QProcess>
 #include <algorithm>
 #include <filesystem>
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
 #include <gtest/gtest.h>
 
-ConvertRun RunConvert(const QStringList& arguments, const std::function<void()>& inChild) {
-    return RunProgram(QStringLiteral(VANTIRO_CONVERT), arguments, inChild);
-}
-
-ConvertRun RunProgram(const QString& program, const QStringList& arguments, const std::function<void()>& inChild) {
-    QProcess process;
-    if (inChild)
-        process.setChildProcessModifier(inChild);
-    process.start(program, arguments);
-    ConvertRun run;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        ADD_FAILURE() << program.toStdString() << " did not end";
-        return run;
-    }
-    if (process.exitStatus() == QProcess::NormalExit)
-        run.status = process.exitCode();
-    run.out = process.readAllStandardOutput().toStdString();
-    run.err = process.readAllStandardError().toStdString();
-    return run;
+ProgramRun RunConvert(const QStringList& arguments, const std::function<void()>& inChild) {
+    return RunProgram(QStringLiteral(VANTIRO_CONVERT), arguments, {.inChild = inChild});
 }
 
 const aiScene* Import(Assimp::Importer& importer, const std::string& path) {

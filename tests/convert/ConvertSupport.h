@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "ProgramRun.h"
 #include "ScratchFolder.h"
 
 struct aiScene;
@@ -15,18 +16,9 @@ namespace Assimp {
 class Importer;
 }
 
-// One run of the built converter: its exit status (-1 when it crashed) and what it wrote.
-struct ConvertRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// inChild, when given, runs in the child process before the converter starts.
-ConvertRun RunConvert(const QStringList& arguments, const std::function<void()>& inChild = {});
-// Another program run the same way, found on the PATH.
-ConvertRun RunProgram(const QString& program, const QStringList& arguments,
-                      const std::function<void()>& inChild = {});
+// One run of the built converter. inChild, when given, runs in the child process before
+// the converter starts.
+ProgramRun RunConvert(const QStringList& arguments, const std::function<void()>& inChild = {});
 
 // The file read back with Assimp's importer, without any post-processing; null, with a
 // test failure, when it cannot be read.

@@ -105,7 +105,7 @@ TEST_P(ConvertExampleTest, ReadsBackAsTheSourceModel) {
     const ExampleCase& c = GetParam();
     const std::string model = examples + "/" + c.model;
     const std::string out = folder.Path(std::string("out") + c.extension);
-    const ConvertRun run = RunConvert({QString::fromStdString(model + ".fsd"), QString::fromStdString(out)});
+    const ProgramRun run = RunConvert({QString::fromStdString(model + ".fsd"), QString::fromStdString(out)});
     ASSERT_EQ(run.status, 0) << run.err;
 
     FstShape source;
@@ -196,7 +196,7 @@ TEST_P(ConvertPolygonTest, KeepsPolygonsWhereTheFormatHasThem) {
     ScratchFolder model;
     WriteShapes(model);
     const std::string out = model.Path(std::string("out") + GetParam().extension);
-    const ConvertRun run = RunConvert({QString::fromStdString(model.Path("shapes.fsd")), QString::fromStdString(out)});
+    const ProgramRun run = RunConvert({QString::fromStdString(model.Path("shapes.fsd")), QString::fromStdString(out)});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("3 planes left out"), std::string::npos) << run.err;
     Assimp::Importer importer;
@@ -259,7 +259,7 @@ TEST_P(ConvertTextureProblemTest, WritesTheShapeUntextured) {
     WriteShapes(model);
     GetParam().change(model);
     const std::string out = model.Path("out.obj");
-    const ConvertRun run = RunConvert({QString::fromStdString(model.Path("shapes.fsd")), QString::fromStdString(out)});
+    const ProgramRun run = RunConvert({QString::fromStdString(model.Path("shapes.fsd")), QString::fromStdString(out)});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
     Assimp::Importer importer;

@@ -98,7 +98,7 @@ TEST_P(RoundTripTest, LooksAsInTheViewer) {
     ASSERT_GT(CountOtherThan(viewerFrame, grey), width * height / 4) << "the model fills the frame";
 
     const std::string out = folder.Path(std::string("out") + GetParam().extension);
-    const ConvertRun run = RunConvert({QString::fromStdString(model + ".fsd"), QString::fromStdString(out)});
+    const ProgramRun run = RunConvert({QString::fromStdString(model + ".fsd"), QString::fromStdString(out)});
     ASSERT_EQ(run.status, 0) << run.err;
     Assimp::Importer importer;
     const aiScene* scene = Import(importer, out);

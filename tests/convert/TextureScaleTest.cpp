@@ -37,7 +37,7 @@ TEST_P(ConvertTextureScaleTest, WritesTheTexturePositionsAsAsked) {
     QStringList arguments{QString::fromStdString(model.Path("square.fsd")), QString::fromStdString(out)};
     if (pixelUv)
         arguments.prepend("--pixel-uv");
-    const ConvertRun run = RunConvert(arguments);
+    const ProgramRun run = RunConvert(arguments);
     ASSERT_EQ(run.status, 0) << run.err;
     Assimp::Importer importer;
     const aiScene* scene = Import(importer, out);
@@ -88,7 +88,7 @@ class ConvertSharingTest : public testing::TestWithParam<const char*> {};
 TEST_P(ConvertSharingTest, SharesVerticesWhereCornersAgree) {
     ScratchFolder folder;
     const std::string out = folder.Path(std::string("out") + GetParam());
-    const ConvertRun run =
+    const ProgramRun run =
         RunConvert({QString::fromStdString(examples + "/globe.fsd"), QString::fromStdString(out)});
     ASSERT_EQ(run.status, 0) << run.err;
     Assimp::Importer importer;

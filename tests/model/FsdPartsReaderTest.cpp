@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "FixtureModels.h"
 #include "FsdPartsReader.h"
 #include "FstShape.h"
 #include "FstTokenReader.h"
@@ -65,7 +66,7 @@ std::string Object(const std::string& points, const std::string& planes) {
     return "0\n" + points + planes;
 }
 
-const std::string square = "4\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n2\n7 3 0 1 2\n8 3 0 2 3\n";
+const std::string square = FixtureModels::UnitSquareObject();
 
 struct Row {
     std::string name;

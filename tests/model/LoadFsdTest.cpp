@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FileError.h"
+#include "FixtureModels.h"
 #include "FstShape.h"
 #include "ModelReadAhead.h"
 #include "RowName.h"
@@ -43,8 +44,7 @@ std::string Replace(std::string text, const std::string& from, const std::string
 // A regular file whose every read fails (EIO): there is no memory at address 0.
 const std::string failingFile = "/proc/self/mem";
 
-const std::string square =
-    "1 FSTShape\n1\n0\n4\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n2\n7 3 0 1 2\n8 3 0 2 3\n";
+const std::string square = FixtureModels::UnitSquare();
 const std::vector<double> squarePoints{0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
 const std::vector<PlaneRecord> squarePlanes{{7, {0, 1, 2}}, {8, {0, 2, 3}}};
 

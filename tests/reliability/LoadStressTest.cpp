@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "FixtureModels.h"
 #include "ProcessMemory.h"
 #include "ScratchFolder.h"
 #include "ViewerApp.h"
@@ -21,23 +22,12 @@ std::string Counted(const std::string& name, int planes, int points) {
 // positions for a 512 x 512 image); returns the path of its .fsd file.
 std::string WriteGrid(const ScratchFolder& folder, const std::string& base, int n,
                       const std::string& image) {
-    std::string fsd = "1 FSTShape\n1\n0\n" + std::to_string((n + 1) * (n + 1)) + "\n";
-    for (int y = 0; y <= n; ++y)
-        for (int x = 0; x <= n; ++x)
-            fsd += std::to_string(x) + " " + std::to_string(y) + " 0\n";
-    fsd += std::to_string(2 * n * n) + "\n";
     std::string tx = image + "\n" + std::to_string(2 * n * n) + "\n";
     const std::string cell = std::to_string(512 / n);
-    for (int y = 0; y < n; ++y) {
-        for (int x = 0; x < n; ++x) {
-            const int a = y * (n + 1) + x, b = a + 1, c = a + n + 2, d = a + n + 1;
-            fsd += "0 3 " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c) + "\n";
-            fsd += "0 3 " + std::to_string(a) + " " + std::to_string(c) + " " + std::to_string(d) + "\n";
-            tx += "0 0 " + cell + " 0 " + cell + " " + cell + "\n0 0 " + cell + " " + cell + " 0 " + cell + "\n";
-        }
-    }
+    for (int i = 0; i < n * n; ++i)
+        tx += "0 0 " + cell + " 0 " + cell + " " + cell + "\n0 0 " + cell + " " + cell + " 0 " + cell + "\n";
     folder.Write(base + ".tx", tx);
-    return folder.Write(base + ".fsd", fsd);
+    return folder.Write(base + ".fsd", FixtureModels::Grid(n));
 }
 
 TEST(LoadStress, FiftyFilesOfOneDropLoadInDropOrder) {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "FstShape.h"
-#include "LoadWatcher.h"
 #include "RenderFixture.h"
 #include "ShapeAllocator.h"
 #include "TestShape.h"
+#include "WindowWatcher.h"
 
 // FstShape::Draw sends each pass as one batch. Every frame it gives must be the frame of
 // the drawing it replaced, pixel for pixel: one DrawTexturedTriangle per three-vertex
@@ -203,7 +203,7 @@ protected:
         });
     }
 
-    LoadWatcher watcher;
+    WindowWatcher watcher;
 };
 
 TEST_F(BatchedDrawTest, EveryFrameIsTheFrameOfOneBatchPerTriangleAndOutline) {

@@ -1,13 +1,13 @@
 #include <QMatrix4x4>
 #include <QOpenGLContext>
-#include <QTemporaryDir>
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include "FstShape.h"
-#include "LoadWatcher.h"
 #include "RenderFixture.h"
+#include "ScratchFolder.h"
 #include "TestShape.h"
+#include "WindowWatcher.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ TEST_F(GlViewTest, AnUnboundViewDrawsNothingAndNeverCrashes) {
     FstShape shape;
     MakeTriangle(shape);
     const PlaneTexCoords coords{0, 0, 1, 0, 0.5, 1};
-    LoadWatcher watcher;
+    WindowWatcher watcher;
 
     unbound.Resize(width, height);
     unbound.BeginFrame();
@@ -252,12 +252,10 @@ TEST_F(GlViewTest, WithoutLookAtTheMarkerTouchesNothing) {
 }
 
 TEST_F(GlViewTest, NoContextIsCurrentAfterAnyOperation) {
-    QTemporaryDir dir;
-    const std::string image = dir.filePath("t.png").toStdString();
-    const std::string mono = dir.filePath("m.png").toStdString();
-    QImage(8, 8, QImage::Format_RGB32).save(QString::fromStdString(image));
-    QImage(8, 8, QImage::Format_Mono).save(QString::fromStdString(mono));
-    LoadWatcher watcher;
+    ScratchFolder dir;
+    const std::string image = dir.SaveImage("t.png", QImage(8, 8, QImage::Format_RGB32));
+    const std::string mono = dir.SaveImage("m.png", QImage(8, 8, QImage::Format_Mono));
+    WindowWatcher watcher;
     std::pair<int, int> size;
     GlView fresh;
     GlSurface freshSurface;

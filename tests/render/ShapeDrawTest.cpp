@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "FstShape.h"
-#include "LoadWatcher.h"
 #include "RenderFixture.h"
 #include "ShapeAllocator.h"
 #include "TestShape.h"
+#include "WindowWatcher.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ protected:
 
     QPoint At(Point2 p) const { return Project(p.x, p.y, 0); }
 
-    LoadWatcher watcher;
+    WindowWatcher watcher;
 };
 
 TEST_F(ShapeDrawTest, TheFlagsChooseSurfacesOutlinesAndPointsInThatOrder) {

@@ -1,13 +1,13 @@
 #include <QColor>
 #include <QImageReader>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <vector>
 
-#include "TestImages.h"
+#include "PngFile.h"
+#include "ScratchFolder.h"
 #include "TextureImage.h"
 
 namespace {
@@ -78,13 +78,13 @@ TEST(TextureImage, DecodesIntoTheLayoutOfTheUpload) {
         {"grey.jpg", QImage(8, 8, QImage::Format_Grayscale8), 8, {}, 64},
         {"colour.jpg", QImage(8, 8, QImage::Format_RGB32), 24, {}, 192},
     };
-    QTemporaryDir dir;
+    ScratchFolder dir;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
         QImage source = row.image;
         if (row.pixels.empty() && source.format() != QImage::Format_Indexed8)
             source.fill(Qt::darkCyan);
-        const std::string path = TestImages::Save(dir, row.file, source);
+        const std::string path = dir.SaveImage(row.file, source);
         ASSERT_FALSE(path.empty());
         TextureImage image;
         ASSERT_TRUE(image.Load(path));
@@ -98,17 +98,17 @@ TEST(TextureImage, DecodesIntoTheLayoutOfTheUpload) {
 }
 
 TEST(TextureImage, RefusesWhatCannotBeDecoded) {
-    QTemporaryDir dir;
-    const std::string fifo = dir.filePath("fifo.png").toStdString();
+    ScratchFolder dir;
+    const std::string fifo = dir.Path("fifo.png");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string rows[] = {
         fifo,
         "/dev/zero",
-        dir.filePath("missing.png").toStdString(),
-        TestImages::WriteText(dir, "text.png"),
-        TestImages::WriteText(dir, "text"),
-        TestImages::WriteOversizedPng(dir, "oversized.png"),
-        dir.path().toStdString(),
+        dir.Path("missing.png"),
+        dir.Write("text.png", "not an image\n"),
+        dir.Write("text", "not an image\n"),
+        dir.Write("oversized.png", PngFile::Lying(40000, 40000)),
+        dir.root.string(),
         "",
     };
     for (const std::string& path : rows) {
@@ -120,10 +120,10 @@ TEST(TextureImage, RefusesWhatCannotBeDecoded) {
 // A suffix that names no format the reader knows, or none, leaves the format to what the
 // file holds.
 TEST(TextureImage, ReadsTheFormatTheFileHoldsWithoutAKnownSuffix) {
-    QTemporaryDir dir;
-    const std::string bmp = TestImages::Save(dir, "image.bmp", QImage(3, 2, QImage::Format_RGB32));
+    ScratchFolder dir;
+    const std::string bmp = dir.SaveImage("image.bmp", QImage(3, 2, QImage::Format_RGB32));
     for (const char* name : {"image.dat", "no-suffix", "image.bmp"}) {
-        const std::string path = dir.filePath(name).toStdString();
+        const std::string path = dir.Path(name);
         ASSERT_EQ(std::rename(bmp.c_str(), path.c_str()), 0);
         TextureImage image;
         EXPECT_TRUE(image.Load(path)) << name;
@@ -134,22 +134,20 @@ TEST(TextureImage, ReadsTheFormatTheFileHoldsWithoutAKnownSuffix) {
 
 // A name is the system's bytes, whether they are UTF-8 or not.
 TEST(TextureImage, TakesNamesAsTheirBytes) {
-    QTemporaryDir dir;
-    const std::string utf8 = TestImages::Save(dir, "t\xc3\xa9xture.png", QImage(2, 2, QImage::Format_RGB32));
+    ScratchFolder dir;
+    const std::string utf8 = dir.SaveImage("t\xc3\xa9xture.png", QImage(2, 2, QImage::Format_RGB32));
     ASSERT_NE(utf8.find("t\xc3\xa9xture.png"), std::string::npos);
     EXPECT_TRUE(TextureImage().Load(utf8));
-    const std::string latin1 = dir.path().toStdString() + "/caf\xe9.png";
+    const std::string latin1 = dir.Path("caf\xe9.png");
     ASSERT_EQ(std::rename(utf8.c_str(), latin1.c_str()), 0);
     TextureImage image;
     EXPECT_TRUE(image.Load(latin1));
     EXPECT_EQ(image.width, 2);
-    // QTemporaryDir cannot remove a name that is not UTF-8.
-    EXPECT_EQ(std::remove(latin1.c_str()), 0);
 }
 
 // A side beyond the largest the upload takes is refused; up to it, the image loads.
 TEST(TextureImage, RefusesSidesBeyondTheLargestGiven) {
-    QTemporaryDir dir;
+    ScratchFolder dir;
     struct Row { const char* file; int width, height; bool loads; };
     const Row rows[] = {
         {"fits.png", 8, 8, true}, {"wide.png", 9, 2, false}, {"tall.bmp", 2, 9, false}, {"both.jpg", 9, 9, false},
@@ -158,16 +156,16 @@ TEST(TextureImage, RefusesSidesBeyondTheLargestGiven) {
         QImage source(row.width, row.height, QImage::Format_RGB32);
         source.fill(Qt::darkCyan);
         TextureImage image;
-        EXPECT_EQ(image.Load(TestImages::Save(dir, row.file, source), 8), row.loads) << row.file;
+        EXPECT_EQ(image.Load(dir.SaveImage(row.file, source), 8), row.loads) << row.file;
     }
 }
 
 // The reader's allocation limit is the process's: other images (icons, say) are read under
 // the limit they had before a texture was loaded.
 TEST(TextureImage, LeavesTheReadersAllocationLimitAsItWas) {
-    QTemporaryDir dir;
+    ScratchFolder dir;
     const int before = QImageReader::allocationLimit();
     TextureImage image;
-    ASSERT_TRUE(image.Load(TestImages::Save(dir, "small.png", QImage(2, 2, QImage::Format_RGB32))));
+    ASSERT_TRUE(image.Load(dir.SaveImage("small.png", QImage(2, 2, QImage::Format_RGB32))));
     EXPECT_EQ(QImageReader::allocationLimit(), before);
 }

@@ -1,7 +1,6 @@
 #include <QApplication>
 #include <QWidget>
 #include <QOpenGLContext>
-#include <QTemporaryDir>
 #include <GL/gl.h>
 #include <algorithm>
 #include <cmath>
@@ -10,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "LoadWatcher.h"
 #include "RenderFixture.h"
-#include "TestImages.h"
+#include "PngFile.h"
+#include "WindowWatcher.h"
 
 namespace {
 
@@ -86,13 +85,13 @@ protected:
 
     std::vector<std::string> CaptionTexts() const {
         std::vector<std::string> texts;
-        for (const LoadWatcher::Caption& caption : watcher.captions)
+        for (const WindowWatcher::Caption& caption : watcher.captions)
             texts.push_back(caption.text);
         return texts;
     }
 
-    QTemporaryDir dir;
-    LoadWatcher watcher;
+    ScratchFolder dir;
+    WindowWatcher watcher;
 };
 
 TEST_F(TextureLoadTest, DecodedImagesBecomeMipmappedTexturesOfTheirOwnDepth) {
@@ -132,7 +131,7 @@ TEST_F(TextureLoadTest, DecodedImagesBecomeMipmappedTexturesOfTheirOwnDepth) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
         watcher.captions.clear();
-        const std::string path = TestImages::Save(dir, row.file, row.image);
+        const std::string path = dir.SaveImage(row.file, row.image);
         const std::pair<int, int> size = Load(path);
         EXPECT_EQ(size, std::make_pair(row.image.width(), row.image.height()));
         EXPECT_EQ(view.textureWidth, row.image.width());
@@ -173,7 +172,7 @@ TEST_F(TextureLoadTest, DecodedImagesBecomeMipmappedTexturesOfTheirOwnDepth) {
 }
 
 TEST_F(TextureLoadTest, AFinishedLoadLeavesTheStateOfTheUpload) {
-    const std::string path = TestImages::Save(dir, "t.png", Pattern(QImage::Format_RGB32, 16, 16));
+    const std::string path = dir.SaveImage("t.png", Pattern(QImage::Format_RGB32, 16, 16));
     Load(path);
     WithContext([&] {
         GLint value = 0;
@@ -212,7 +211,7 @@ TEST_F(TextureLoadTest, DepthsOtherThan8_24And32AreRefusedOverTheOpenProgressWin
         SCOPED_TRACE(file);
         watcher.captions.clear();
         watcher.closer.boxes.clear();
-        EXPECT_EQ(Load(TestImages::Save(dir, file, image)), std::make_pair(0, 0));
+        EXPECT_EQ(Load(dir.SaveImage(file, image)), std::make_pair(0, 0));
         ASSERT_EQ(watcher.closer.boxes.size(), 1u);
         EXPECT_EQ(watcher.closer.boxes[0].text, depthMessage);
         EXPECT_EQ(watcher.closer.boxes[0].windowsOnScreen, std::vector<std::string>{"Loading texture.."});
@@ -234,14 +233,14 @@ TEST_F(TextureLoadTest, DepthsOtherThan8_24And32AreRefusedOverTheOpenProgressWin
 }
 
 TEST_F(TextureLoadTest, AnImageThatCannotBeDecodedIsReportedByName) {
-    Load(TestImages::Save(dir, "first.png", Pattern(QImage::Format_RGB32, 8, 8)));
+    Load(dir.SaveImage("first.png", Pattern(QImage::Format_RGB32, 8, 8)));
     const unsigned int name = view.textureName;
     watcher.captions.clear();
     const std::string rows[] = {
-        dir.filePath("missing.png").toStdString(),
-        TestImages::WriteText(dir, "text.png"),
-        TestImages::WriteOversizedPng(dir, "oversized.png"),
-        dir.path().toStdString(),
+        dir.Path("missing.png"),
+        dir.Write("text.png", "not an image\n"),
+        dir.Write("oversized.png", PngFile::Lying(40000, 40000)),
+        dir.root.string(),
         "relative/missing.jpg",
     };
     for (const std::string& path : rows) {
@@ -262,8 +261,8 @@ TEST_F(TextureLoadTest, AnImageThatCannotBeDecodedIsReportedByName) {
 
 // Every load after the first releases the texture it replaces.
 TEST_F(TextureLoadTest, ANewTextureReplacesThePreviousOne) {
-    const std::string good = TestImages::Save(dir, "a.png", Pattern(QImage::Format_RGB32, 8, 8));
-    const std::string refused = TestImages::Save(dir, "m.png", QImage(8, 8, QImage::Format_Mono));
+    const std::string good = dir.SaveImage("a.png", Pattern(QImage::Format_RGB32, 8, 8));
+    const std::string refused = dir.SaveImage("m.png", QImage(8, 8, QImage::Format_Mono));
     std::vector<unsigned int> names;
     for (const std::string& path : {good, good, refused, good, refused, good}) {
         Load(path);
@@ -284,8 +283,8 @@ TEST_F(TextureLoadTest, ARepaintDuringAMessageLeavesTexturingOff) {
         view.EndFrame();
     };
     const std::string rows[] = {
-        TestImages::Save(dir, "m.png", QImage(8, 8, QImage::Format_Mono)),
-        dir.filePath("missing.png").toStdString(),
+        dir.SaveImage("m.png", QImage(8, 8, QImage::Format_Mono)),
+        dir.Path("missing.png"),
     };
     for (const std::string& path : rows) {
         watcher.closer.boxes.clear();
@@ -370,13 +369,13 @@ double BoxMean(int texel, int texels, int pixels) {
 // texel of the full-size level is the image under it, with no stripes or stray bytes.
 class NarrowTexture : public RenderFixture, public testing::WithParamInterface<RampImage> {
 protected:
-    QTemporaryDir dir;
-    LoadWatcher watcher;
+    ScratchFolder dir;
+    WindowWatcher watcher;
 };
 
 TEST_P(NarrowTexture, IsTheImageScaled) {
     const RampImage& ramp = GetParam();
-    const std::string path = TestImages::Save(dir, "ramp.png", MakeRamp(ramp));
+    const std::string path = dir.SaveImage("ramp.png", MakeRamp(ramp));
     std::pair<int, int> size;
     view.LoadTexture(view.textureName, size, path);
     ASSERT_EQ(size, std::make_pair(ramp.width, ramp.height));

@@ -7,20 +7,27 @@
 #include <QFileInfo>
 #include <QThread>
 
+namespace {
+
+QString PathIn(const ScratchFolder& folder, const QString& name) {
+    return QString::fromStdString(folder.Path(name.toStdString()));
+}
+
+}  // namespace
+
 HeadlessWeston::HeadlessWeston(int scale)
     : socket(QStringLiteral("vantiro-%1").arg(QCoreApplication::applicationPid())) {
-    QFile::setPermissions(runtimeDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                 QFileDevice::ExeOwner);
+    // The runtime folder is the owner's alone (a scratch folder is made so), as weston wants.
     // A plain dark screen without a panel, so that what the clients show stands out (and a
     // frame that is not opaque shows mixed with it), and no blanking however long a test
     // takes.
-    QFile config(runtimeDir.filePath(QStringLiteral("weston.ini")));
+    QFile config(PathIn(runtimeDir, QStringLiteral("weston.ini")));
     config.open(QIODevice::WriteOnly);
     config.write("[core]\nidle-time=0\n[shell]\npanel-position=none\nbackground-color=0x" +
                  QByteArray::number(background, 16) + "\n");
     config.close();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.path());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), PathIn(runtimeDir, ""));
     weston.setProcessEnvironment(environment);
     weston.start(QStringLiteral("weston"),
                  {"--backend=headless-backend.so", "--use-pixman", "--width=1280", "--height=1024",
@@ -41,21 +48,21 @@ HeadlessWeston::~HeadlessWeston() {
 }
 
 bool HeadlessWeston::Running() const {
-    return QFileInfo::exists(runtimeDir.filePath(socket));
+    return QFileInfo::exists(PathIn(runtimeDir, socket));
 }
 
 void HeadlessWeston::Export() const {
-    qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", runtimeDir.Path("").c_str());
     qputenv("WAYLAND_DISPLAY", socket.toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", "wayland");
 }
 
 QByteArray HeadlessWeston::Screenshot() const {
-    QTemporaryDir folder;
+    const ScratchFolder folder;
     QProcess shooter;
-    shooter.setWorkingDirectory(folder.path());
+    shooter.setWorkingDirectory(PathIn(folder, ""));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.path());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), PathIn(runtimeDir, ""));
     environment.insert(QStringLiteral("WAYLAND_DISPLAY"), socket);
     shooter.setProcessEnvironment(environment);
     shooter.start(QStringLiteral("weston-screenshooter"), {});
@@ -66,10 +73,10 @@ QByteArray HeadlessWeston::Screenshot() const {
         QCoreApplication::processEvents();
     if (shooter.state() != QProcess::NotRunning)
         shooter.kill();
-    const QStringList shots = QDir(folder.path()).entryList({"*.png"});
+    const QStringList shots = QDir(PathIn(folder, "")).entryList({"*.png"});
     if (shots.isEmpty())
         return QByteArray();
-    QFile shot(folder.filePath(shots.front()));
+    QFile shot(PathIn(folder, shots.front()));
     shot.open(QIODevice::ReadOnly);
     return shot.readAll();
 }

@@ -3,7 +3,8 @@
 #include <QProcess>
 #include <QRgb>
 #include <QString>
-#include <QTemporaryDir>
+
+#include "ScratchFolder.h"
 
 // A headless Wayland compositor of the test's own (weston with its software renderer),
 // running while the object lives. Screenshots are read back from it.
@@ -26,6 +27,6 @@ public:
     const QString socket;
 
 private:
-    QTemporaryDir runtimeDir;
+    ScratchFolder runtimeDir;
     QProcess weston;
 };

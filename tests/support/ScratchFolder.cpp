@@ -1,7 +1,6 @@
 #include "ScratchFolder.h"
 
 #include <QColor>
-#include <QImage>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -76,17 +75,21 @@ std::string ScratchFolder::Write(const std::string& name, const std::string& byt
     return Path(name);
 }
 
-void ScratchFolder::WriteImage(const std::string& name, int width, int height, std::uint32_t colour) const {
+std::string ScratchFolder::SaveImage(const std::string& name, const QImage& image) const {
     fs::create_directories(fs::path(Path(name)).parent_path());
+    return image.save(QString::fromStdString(Path(name))) ? Path(name) : std::string();
+}
+
+void ScratchFolder::WriteImage(const std::string& name, int width, int height, std::uint32_t colour) const {
     QImage image(width, height, QImage::Format_RGB888);
     image.fill(colour);
-    image.save(QString::fromStdString(Path(name)));
+    SaveImage(name, image);
 }
 
 void ScratchFolder::WriteDeepImage(const std::string& name, int width, int height) const {
     QImage image(width, height, QImage::Format_RGBA64);
     image.fill(QColor(200, 40, 40));
-    image.save(QString::fromStdString(Path(name)), "PNG");
+    SaveImage(name, image);
 }
 
 void ScratchFolder::MakeFolder(const std::string& name) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -20,6 +21,9 @@ public:
     std::string Path(const std::string& name) const;
     // Writes the bytes as they stand, making the folders on the way; returns the path.
     std::string Write(const std::string& name, const std::string& bytes) const;
+    // Saves the image as a PNG (or another format, by the suffix), making the folders on
+    // the way; returns the path, or "" when it cannot be saved.
+    std::string SaveImage(const std::string& name, const QImage& image) const;
     // A PNG image (or another format, by the suffix) of one colour, given as 0xAARRGGBB.
     void WriteImage(const std::string& name, int width, int height,
                     std::uint32_t colour = 0xffc82828) const;

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QImage>
-#include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
 
 #include "GlSurface.h"
 #include "GlView.h"
+#include "ScratchFolder.h"
 
 // A small bound view on a shown surface, cleared to the main window's grey, with frames
 // read back from the back buffer before they are shown.
@@ -30,7 +30,7 @@ protected:
     // Saves the image as a PNG and loads it as the view's texture.
     void LoadImage(const QImage& image);
 
-    QTemporaryDir textureDir;
+    ScratchFolder textureDir;
     GlSurface surface;
     GlView view;
     double modelView[16] = {};

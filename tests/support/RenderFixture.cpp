@@ -27,10 +27,10 @@ void RenderFixture::ResizeToSurface() {
 }
 
 void RenderFixture::LoadImage(const QImage& image) {
-    const QString path = textureDir.filePath("texture.png");
-    ASSERT_TRUE(image.save(path));
+    const std::string path = textureDir.SaveImage("texture.png", image);
+    ASSERT_FALSE(path.empty());
     std::pair<int, int> size;
-    view.LoadTexture(view.textureName, size, path.toStdString());
+    view.LoadTexture(view.textureName, size, path);
     ASSERT_EQ(size, std::make_pair(image.width(), image.height()));
 }
 
@@ -87,7 +87,7 @@ int CountOtherThan(const QImage& frame, QRgb colour, int tolerance) {
 
 void ExpectMatchesBaseline(const QImage& frame, const std::string& name) {
     constexpr int tolerance = 10;
-    const QString path = QString(VANTIRO_TEST_DATA "/baselines/%1.png").arg(QString::fromStdString(name));
+    const QString path = QString(VANTIRO_BASELINES "/%1.png").arg(QString::fromStdString(name));
     if (std::getenv("VANTIRO_UPDATE_BASELINES") != nullptr) {
         ASSERT_TRUE(frame.save(path)) << path.toStdString();
         return;

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "ScratchFolder.h"
+
+// A folder of model files made for one test.
+class ModelFolder : public ScratchFolder {
+public:
+    // A square of two triangles facing the camera, centred on (x, y, z), 2 * half across.
+    void WriteSquare(const std::string& baseName, const std::string& imageName,
+                     double x = 0, double y = 0, double z = 0, double half = 100) const;
+    // The square's .tx file for an image of width x height pixels, with count planes.
+    void WriteSquareTx(const std::string& baseName, const std::string& imageName,
+                       int width, int height, int count = 2) const;
+};

@@ -1,0 +1,21 @@
+#include <QApplication>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+#include "HeadlessXvfb.h"
+
+// Runs the tests inside a QApplication on an X server of their own, which the programs
+// they start use too. Listing the tests needs no display.
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
+    HeadlessXvfb xvfb;
+    if (!xvfb.Running()) {
+        std::fprintf(stderr, "Xvfb did not start\n");
+        return 1;
+    }
+    xvfb.Export();
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
