@@ -1,0 +1,273 @@
+#include "ShapeSimplifier.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <new>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "FstShape.h"
+#include "ShapeAllocator.h"
+
+namespace {
+
+// Cell coordinates and cell numbers fit in 21 bits each, so that three of them make one
+// 64-bit key.
+constexpr int keyBits = 21;
+constexpr std::int64_t keyLimit = std::int64_t(1) << keyBits;
+// Passes over the shape before the grid is taken as it is.
+constexpr int maximumPasses = 6;
+// How often the loops look at the stop flag.
+constexpr int stopInterval = 65536;
+
+struct Kept {
+    int cells[3];
+    int source;
+};
+
+bool IsFinitePoint(const double* p) {
+    return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+}
+
+bool IsWhole(const Plane* plane, int pointCount) {
+    if (plane == nullptr || plane->vertexCount != 3)
+        return false;
+    for (int j = 0; j < 3; ++j)
+        if (static_cast<unsigned>(plane->vertices[j]) >= static_cast<unsigned>(pointCount))
+            return false;
+    return true;
+}
+
+std::size_t PlaneBytes(bool textured) {
+    return sizeof(Plane*) + PlanePool::Bytes(3) + (textured ? sizeof(PlaneTexCoords) : 0);
+}
+
+// The points of one shape sorted into the cells of a grid, and the triangles that stay
+// whole on it.
+class Clustering {
+public:
+    Clustering(const FstShape& source, const std::atomic<bool>& stop) : source(source), stop(stop) {
+        pointCount = source.points != nullptr ? std::max(source.pointCount, 0) : 0;
+        planeCount = source.planes != nullptr ? std::max(source.planeCount, 0) : 0;
+        for (int axis = 0; axis < 3; ++axis) {
+            low[axis] = INFINITY;
+            high[axis] = -INFINITY;
+        }
+        for (int i = 0; i < pointCount; ++i) {
+            const double* p = Point(i);
+            if (IsFinitePoint(p))
+                for (int axis = 0; axis < 3; ++axis) {
+                    low[axis] = std::min(low[axis], p[axis]);
+                    high[axis] = std::max(high[axis], p[axis]);
+                }
+        }
+    }
+
+    bool HasPoints() const { return low[0] <= high[0]; }
+
+    double Extent() const {
+        return std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]});
+    }
+
+    // Sorts the points into cells of side size; false when stopped or out of cells.
+    bool Sort(double size) {
+        cellSize = size;
+        cellOf.assign(pointCount, -1);
+        firstPoint.clear();
+        std::unordered_map<std::int64_t, int> cells;
+        std::int64_t lastKey = -1;
+        int lastCell = -1;
+        for (int i = 0; i < pointCount; ++i) {
+            if (i % stopInterval == 0 && stop)
+                return false;
+            const double* p = Point(i);
+            if (!IsFinitePoint(p))
+                continue;
+            const std::int64_t key = Key(p);
+            if (key != lastKey) {
+                const auto [at, added] = cells.try_emplace(key, static_cast<int>(firstPoint.size()));
+                if (added)
+                    firstPoint.push_back(i);
+                lastKey = key;
+                lastCell = at->second;
+            }
+            cellOf[i] = lastCell;
+        }
+        return CellCount() < keyLimit;
+    }
+
+    int CellCount() const { return static_cast<int>(firstPoint.size()); }
+    int KeptCount() const { return static_cast<int>(kept.size()); }
+
+    // The triangles that stay whole, once each; false when stopped or when there are more
+    // than limit of them.
+    bool Collect(int limit) {
+        kept.clear();
+        std::unordered_set<std::int64_t> seen;
+        for (int i = 0; i < planeCount; ++i) {
+            if (i % stopInterval == 0 && stop)
+                return false;
+            const Plane* plane = source.planes[i];
+            if (!IsWhole(plane, pointCount))
+                continue;
+            Kept triangle{{cellOf[plane->vertices[0]], cellOf[plane->vertices[1]],
+                           cellOf[plane->vertices[2]]}, i};
+            const int* c = triangle.cells;
+            if (c[0] < 0 || c[1] < 0 || c[2] < 0 || c[0] == c[1] || c[1] == c[2] || c[0] == c[2])
+                continue;
+            if (!seen.insert(SortedKey(c)).second)
+                continue;
+            if (static_cast<int>(kept.size()) >= limit)
+                return false;
+            kept.push_back(triangle);
+        }
+        return true;
+    }
+
+    // The simplified shape of the cells and the kept triangles.
+    std::unique_ptr<FstShape> MakeShape() const {
+        auto shape = std::make_unique<FstShape>();
+        shape->pointCount = CellCount();
+        shape->points = ShapeAllocator::AllocateArray<double>(3LL * shape->pointCount);
+        for (int cell = 0; cell < shape->pointCount; ++cell)
+            std::copy_n(Point(firstPoint[cell]), 3, shape->points + 3LL * cell);
+        const int count = static_cast<int>(kept.size());
+        shape->planeCount = count;
+        shape->planes = ShapeAllocator::AllocateArray<Plane*>(count);
+        char* run = shape->planePool.AllocateRun(count, 3);
+        for (int k = 0; k < count; ++k) {
+            Plane* plane = reinterpret_cast<Plane*>(run + k * PlanePool::Bytes(3));
+            plane->vertexCount = 3;
+            std::copy_n(kept[k].cells, 3, plane->vertices);
+            shape->planes[k] = plane;
+        }
+        CopyTexCoords(*shape);
+        shape->textureExtent = source.textureExtent;
+        return shape;
+    }
+
+private:
+    const double* Point(int i) const { return source.points + 3LL * i; }
+
+    std::int64_t Key(const double* p) const {
+        std::int64_t key = 0;
+        for (int axis = 0; axis < 3; ++axis) {
+            const double at = std::floor((p[axis] - low[axis]) / cellSize);
+            key = key << keyBits | static_cast<std::int64_t>(std::clamp(at, 0.0, double(keyLimit - 1)));
+        }
+        return key;
+    }
+
+    static std::int64_t SortedKey(const int* c) {
+        int s[3] = {c[0], c[1], c[2]};
+        std::sort(s, s + 3);
+        return (std::int64_t(s[0]) << keyBits | s[1]) << keyBits | s[2];
+    }
+
+    // The kept triangles are in the shape's order, so those with a record of their own
+    // come first, as in the shape.
+    void CopyTexCoords(FstShape& shape) const {
+        if (source.texCoords == nullptr || source.texCoordCount <= 0)
+            return;
+        int count = 0;
+        while (count < static_cast<int>(kept.size()) && kept[count].source < source.texCoordCount)
+            ++count;
+        shape.texCoordCount = count;
+        shape.texCoords = ShapeAllocator::AllocateArray<PlaneTexCoords>(count);
+        for (int k = 0; k < count; ++k)
+            shape.texCoords[k] = source.texCoords[kept[k].source];
+    }
+
+    const FstShape& source;
+    const std::atomic<bool>& stop;
+    int pointCount = 0;
+    int planeCount = 0;
+    double low[3];
+    double high[3];
+    double cellSize = 1.0;
+    std::vector<int> cellOf;
+    std::vector<int> firstPoint;
+    std::vector<Kept> kept;
+};
+
+}  // namespace
+
+ShapeSimplifier::~ShapeSimplifier() {
+    Stop();
+}
+
+void ShapeSimplifier::Start(const FstShape& source, int targetPlanes) {
+    Stop();
+    stopping = false;
+    thread = std::thread([this, &source, targetPlanes] {
+        // A block that cannot be had leaves the view without a simplified shape.
+        ShapeAllocator::RefuseQuietly();
+        try {
+            result = Build(source, targetPlanes, stopping);
+        } catch (const std::bad_alloc&) {
+            result.reset();
+        }
+        done = true;
+    });
+}
+
+const FstShape* ShapeSimplifier::Result() const {
+    return done ? result.get() : nullptr;
+}
+
+void ShapeSimplifier::Stop() {
+    stopping = true;
+    if (thread.joinable())
+        thread.join();
+    done = false;
+    result.reset();
+}
+
+// A surface of n x n cells keeps about 2 n^2 triangles: the first grid is sized for that,
+// and each pass after scales the cell by the square root of what it kept too many or too
+// few. The triangles kept are about twice the cells.
+std::unique_ptr<FstShape> ShapeSimplifier::Build(const FstShape& source, int targetPlanes,
+                                                 const std::atomic<bool>& stop) {
+    const bool textured = source.texCoords != nullptr && source.texCoordCount > 0;
+    const double bytes = memoryShare * static_cast<double>(ArrayBytes(source));
+    const double limit = std::min<double>(targetPlanes, bytes / PlaneBytes(textured));
+    Clustering clustering(source, stop);
+    if (limit < 1.0 || !clustering.HasPoints())
+        return nullptr;
+    const double extent = clustering.Extent() > 0.0 ? clustering.Extent() : 1.0;
+    double size = extent / std::sqrt(limit / 2.0);
+    for (int pass = 0; pass < maximumPasses; ++pass) {
+        if (!clustering.Sort(size)) {
+            if (stop)
+                return nullptr;
+            size *= 2.0;
+            continue;
+        }
+        const double cells = clustering.CellCount();
+        const double planes = std::min(limit, (bytes - cells * 3 * sizeof(double)) / PlaneBytes(textured));
+        const double expected = 2.0 * cells;
+        const bool tooMany = expected > planes;
+        if ((tooMany || expected < 0.7 * planes) && pass + 1 < maximumPasses) {
+            size *= std::sqrt(expected / std::max(planes, 1.0)) * (tooMany ? 1.05 : 1.0);
+            continue;
+        }
+        if (planes >= 1.0 && clustering.Collect(static_cast<int>(planes)))
+            return clustering.KeptCount() > 0 ? clustering.MakeShape() : nullptr;
+        if (stop)
+            return nullptr;
+        size *= 1.2;
+    }
+    return nullptr;
+}
+
+std::size_t ShapeSimplifier::ArrayBytes(const FstShape& shape) {
+    std::size_t bytes = 3 * sizeof(double) * static_cast<std::size_t>(std::max(shape.pointCount, 0));
+    if (shape.planes != nullptr)
+        for (int i = 0; i < shape.planeCount; ++i)
+            bytes += sizeof(Plane*) + (shape.planes[i] != nullptr ? PlanePool::Bytes(shape.planes[i]->vertexCount) : 0);
+    if (shape.texCoords != nullptr)
+        bytes += sizeof(PlaneTexCoords) * static_cast<std::size_t>(std::max(shape.texCoordCount, 0));
+    return bytes;
+}
