@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "FileError.h"
 #include "FstShape.h"
 #include "GlView.h"
+#include "ShapeSimplifier.h"
 #include "ViewerDlg.h"
 
 namespace {
@@ -27,6 +29,8 @@ constexpr const char* usage =
     "A model without a texture is drawn in a plain, lit colour.\n"
     "\n"
     "  --size N    width and height of the picture in pixels (default 512)\n"
+    "  --simplify  draw a simplified model when the full one would be slow to draw, as\n"
+    "              thumbnails do\n"
     "  --help      show this text and exit\n"
     "  --version   show the version and exit\n";
 
@@ -65,6 +69,8 @@ int RenderProgram::ParseArguments(const std::vector<std::string>& arguments) {
         } else if (argument == "--version") {
             std::printf("vantiro-render %s\n", VANTIRO_VERSION);
             return 0;
+        } else if (argument == "--simplify") {
+            simplify = true;
         } else if (argument == "--size" && i + 1 < arguments.size()) {
             if (!SetSize(arguments[++i]))
                 return 2;
@@ -119,11 +125,13 @@ std::string RenderProgram::Render() {
         return {};
     }
     view.Frame(shape, 1.0);
+    const std::unique_ptr<FstShape> simplified = Simplified(shape);
+    const FstShape& drawn = simplified ? *simplified : shape;
     view.BeginFrame();
     if (textured)
-        shape.Draw(view, 4);
+        drawn.Draw(view, 4);
     else
-        shape.DrawPlain(view);
+        drawn.DrawPlain(view);
     view.EndFrame();
 
     const std::vector<unsigned char> pixels = offscreen.ReadPixels();
@@ -136,6 +144,13 @@ std::string RenderProgram::Render() {
         return {};
     }
     return data.toStdString();
+}
+
+std::unique_ptr<FstShape> RenderProgram::Simplified(const FstShape& shape) const {
+    if (!simplify || shape.GetPlaneCount() <= slowPlanes)
+        return nullptr;
+    const std::atomic<bool> goOn = false;
+    return ShapeSimplifier::Build(shape, simplifiedPlanes, goOn);
 }
 
 bool RenderProgram::WriteOutput(const std::string& png) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
+
+class FstShape;
 
 // vantiro-render: a picture of a model as the viewer draws it (the same reading, texture
 // and drawing code), framed and without the axes, into an N x N PNG file, with no display
@@ -15,11 +18,19 @@ public:
     std::string modelPath;
     std::string outputPath;
     int size = 512;
+    // With --simplify, a shape of more than slowPlanes planes is drawn from a simplified
+    // copy of about simplifiedPlanes triangles: Mesa takes about a second for the frame
+    // of five million, whatever the picture's size.
+    bool simplify = false;
+    static constexpr int slowPlanes = 1000000;
+    static constexpr int simplifiedPlanes = 250000;
 
 private:
     // -1 to go on to the render; otherwise the exit status.
     int ParseArguments(const std::vector<std::string>& arguments);
     bool SetSize(const std::string& text);
+    // The copy that --simplify draws in place of shape, or null to draw shape itself.
+    std::unique_ptr<FstShape> Simplified(const FstShape& shape) const;
     // The PNG data of the picture; empty (with the reason told) when none could be made.
     std::string Render();
     // OUT is replaced whole or left as it was: the data go to a new file beside it first.

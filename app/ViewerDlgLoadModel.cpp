@@ -25,6 +25,8 @@ std::string Caption(const std::string& displayName, int planes, int points) {
 void ViewerDlg::LoadModel(std::string path) try {
     loading = true;
     const auto loaded = qScopeGuard([this] { loading = false; });
+    // The simplified copy is read from the shape that the load replaces.
+    budget.Drop();
 
     bool textured = false;
     if (!LoadModelFiles(shape, view, path, textured, std::move(startRead)))

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <new>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "FstShape.h"
@@ -14,7 +12,7 @@
 namespace {
 
 // Cell coordinates and cell numbers fit in 21 bits each, so that three of them make one
-// 64-bit key.
+// 64-bit key; no grid has more cells than that.
 constexpr int keyBits = 21;
 constexpr std::int64_t keyLimit = std::int64_t(1) << keyBits;
 // Passes over the shape before the grid is taken as it is.
@@ -25,6 +23,51 @@ constexpr int stopInterval = 65536;
 struct Kept {
     int cells[3];
     int source;
+};
+
+// Numbers for 64-bit keys in a flat table: a lookup there takes a fraction of the time of
+// one in a node-based map, and the passes look up millions.
+class KeyTable {
+public:
+    // Room for count keys at most.
+    explicit KeyTable(int count) {
+        std::size_t size = 16;
+        for (shift = 60; size < 2 * static_cast<std::size_t>(count); --shift)
+            size *= 2;
+        slots.assign(size, Slot{});
+    }
+
+    // The number of key; a new key gets the next number.
+    int Add(std::int64_t key) {
+        const std::size_t mask = slots.size() - 1;
+        // Slots hold key + 1, so that 0 marks an empty one.
+        for (std::size_t at = Hash(key);; at = (at + 1) & mask) {
+            if (slots[at].key == key + 1)
+                return slots[at].number;
+            if (slots[at].key == 0) {
+                slots[at] = {key + 1, count};
+                return count++;
+            }
+        }
+    }
+
+    int Count() const { return count; }
+
+private:
+    struct Slot {
+        std::int64_t key = 0;
+        int number = 0;
+    };
+
+    // The top bits of the key times 2^64 over the golden ratio: every bit of the key
+    // reaches them.
+    std::size_t Hash(std::int64_t key) const {
+        return static_cast<std::size_t>((static_cast<std::uint64_t>(key) * 0x9e3779b97f4a7c15u) >> shift);
+    }
+
+    std::vector<Slot> slots;
+    int shift = 60;
+    int count = 0;
 };
 
 bool IsFinitePoint(const double* p) {
@@ -71,12 +114,14 @@ public:
         return std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]});
     }
 
-    // Sorts the points into cells of side size; false when stopped or out of cells.
-    bool Sort(double size) {
+    // Sorts the points into cells of side size; false when stopped or when there are more
+    // than limit cells.
+    bool Sort(double size, int limit) {
         cellSize = size;
+        sortedShare = 1.0;
         cellOf.assign(pointCount, -1);
         firstPoint.clear();
-        std::unordered_map<std::int64_t, int> cells;
+        KeyTable cells(limit + 1);
         std::int64_t lastKey = -1;
         int lastCell = -1;
         for (int i = 0; i < pointCount; ++i) {
@@ -87,25 +132,30 @@ public:
                 continue;
             const std::int64_t key = Key(p);
             if (key != lastKey) {
-                const auto [at, added] = cells.try_emplace(key, static_cast<int>(firstPoint.size()));
-                if (added)
-                    firstPoint.push_back(i);
                 lastKey = key;
-                lastCell = at->second;
+                lastCell = cells.Add(key);
+                if (lastCell == CellCount())
+                    firstPoint.push_back(i);
+                if (CellCount() > limit) {
+                    sortedShare = static_cast<double>(i + 1) / pointCount;
+                    return false;
+                }
             }
             cellOf[i] = lastCell;
         }
-        return CellCount() < keyLimit;
+        return true;
     }
 
     int CellCount() const { return static_cast<int>(firstPoint.size()); }
+    // The cells that the last Sort would have made had it gone to the end.
+    double ProjectedCells() const { return CellCount() / sortedShare; }
     int KeptCount() const { return static_cast<int>(kept.size()); }
 
     // The triangles that stay whole, once each; false when stopped or when there are more
     // than limit of them.
     bool Collect(int limit) {
         kept.clear();
-        std::unordered_set<std::int64_t> seen;
+        KeyTable seen(limit + 1);
         for (int i = 0; i < planeCount; ++i) {
             if (i % stopInterval == 0 && stop)
                 return false;
@@ -117,7 +167,9 @@ public:
             const int* c = triangle.cells;
             if (c[0] < 0 || c[1] < 0 || c[2] < 0 || c[0] == c[1] || c[1] == c[2] || c[0] == c[2])
                 continue;
-            if (!seen.insert(SortedKey(c)).second)
+            const int before = seen.Count();
+            seen.Add(SortedKey(c));
+            if (seen.Count() == before)
                 continue;
             if (static_cast<int>(kept.size()) >= limit)
                 return false;
@@ -187,6 +239,7 @@ private:
     double low[3];
     double high[3];
     double cellSize = 1.0;
+    double sortedShare = 1.0;
     std::vector<int> cellOf;
     std::vector<int> firstPoint;
     std::vector<Kept> kept;
@@ -226,8 +279,8 @@ void ShapeSimplifier::Stop() {
 }
 
 // A surface of n x n cells keeps about 2 n^2 triangles: the first grid is sized for that,
-// and each pass after scales the cell by the square root of what it kept too many or too
-// few. The triangles kept are about twice the cells.
+// and each pass after scales the cell by the square root of how many cells it made (or
+// would have made, had it not stopped at too many) against half the triangles wanted.
 std::unique_ptr<FstShape> ShapeSimplifier::Build(const FstShape& source, int targetPlanes,
                                                  const std::atomic<bool>& stop) {
     const bool textured = source.texCoords != nullptr && source.texCoordCount > 0;
@@ -239,21 +292,18 @@ std::unique_ptr<FstShape> ShapeSimplifier::Build(const FstShape& source, int tar
     const double extent = clustering.Extent() > 0.0 ? clustering.Extent() : 1.0;
     double size = extent / std::sqrt(limit / 2.0);
     for (int pass = 0; pass < maximumPasses; ++pass) {
-        if (!clustering.Sort(size)) {
-            if (stop)
-                return nullptr;
-            size *= 2.0;
-            continue;
-        }
-        const double cells = clustering.CellCount();
+        const bool sorted = clustering.Sort(size, static_cast<int>(std::min<double>(limit, keyLimit - 1)));
+        if (stop)
+            return nullptr;
+        const double cells = clustering.ProjectedCells();
         const double planes = std::min(limit, (bytes - cells * 3 * sizeof(double)) / PlaneBytes(textured));
         const double expected = 2.0 * cells;
-        const bool tooMany = expected > planes;
+        const bool tooMany = !sorted || expected > planes;
         if ((tooMany || expected < 0.7 * planes) && pass + 1 < maximumPasses) {
             size *= std::sqrt(expected / std::max(planes, 1.0)) * (tooMany ? 1.05 : 1.0);
             continue;
         }
-        if (planes >= 1.0 && clustering.Collect(static_cast<int>(planes)))
+        if (sorted && planes >= 1.0 && clustering.Collect(static_cast<int>(planes)))
             return clustering.KeptCount() > 0 ? clustering.MakeShape() : nullptr;
         if (stop)
             return nullptr;
