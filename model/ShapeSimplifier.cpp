@@ -16,9 +16,11 @@ namespace {
 constexpr int keyBits = 21;
 constexpr std::int64_t keyLimit = std::int64_t(1) << keyBits;
 // Passes over the shape before the grid is taken as it is.
-constexpr int maximumPasses = 6;
+constexpr int maximumPasses = 8;
 // How often the loops look at the stop flag.
 constexpr int stopInterval = 65536;
+// A pass that keeps too many triangles counts them up to this many times those wanted.
+constexpr int countFactor = 4;
 
 struct Kept {
     int cells[3];
@@ -152,10 +154,11 @@ public:
     int KeptCount() const { return static_cast<int>(kept.size()); }
 
     // The triangles that stay whole, once each; false when stopped or when there are more
-    // than limit of them.
+    // than limit of them. They are counted up to countFactor times the limit.
     bool Collect(int limit) {
         kept.clear();
-        KeyTable seen(limit + 1);
+        const int countLimit = countFactor * limit;
+        KeyTable seen(countLimit + 1);
         for (int i = 0; i < planeCount; ++i) {
             if (i % stopInterval == 0 && stop)
                 return false;
@@ -171,12 +174,17 @@ public:
             seen.Add(SortedKey(c));
             if (seen.Count() == before)
                 continue;
-            if (static_cast<int>(kept.size()) >= limit)
-                return false;
-            kept.push_back(triangle);
+            if (seen.Count() > countLimit)
+                break;
+            if (static_cast<int>(kept.size()) < limit)
+                kept.push_back(triangle);
         }
-        return true;
+        wholeCount = seen.Count();
+        return !stop && wholeCount <= limit;
     }
+
+    // How many triangles the last Collect found whole, up to the most it counts.
+    int WholeCount() const { return wholeCount; }
 
     // The simplified shape of the cells and the kept triangles.
     std::unique_ptr<FstShape> MakeShape() const {
@@ -240,6 +248,7 @@ private:
     double high[3];
     double cellSize = 1.0;
     double sortedShare = 1.0;
+    int wholeCount = 0;
     std::vector<int> cellOf;
     std::vector<int> firstPoint;
     std::vector<Kept> kept;
@@ -280,7 +289,10 @@ void ShapeSimplifier::Stop() {
 
 // A surface of n x n cells keeps about 2 n^2 triangles: the first grid is sized for that,
 // and each pass after scales the cell by the square root of how many cells it made (or
-// would have made, had it not stopped at too many) against half the triangles wanted.
+// would have made, had it not stopped at too many) against half the triangles wanted,
+// inside the sizes known to give too many and too few; a pass that keeps too many
+// triangles tells how many a cell keeps. A shape whose cells jump with the size (a rough
+// surface) is taken at the finest size that gave few enough.
 std::unique_ptr<FstShape> ShapeSimplifier::Build(const FstShape& source, int targetPlanes,
                                                  const std::atomic<bool>& stop) {
     const bool textured = source.texCoords != nullptr && source.texCoordCount > 0;
@@ -289,27 +301,45 @@ std::unique_ptr<FstShape> ShapeSimplifier::Build(const FstShape& source, int tar
     Clustering clustering(source, stop);
     if (limit < 1.0 || !clustering.HasPoints())
         return nullptr;
+    const int cellLimit = static_cast<int>(std::min<double>(limit, keyLimit - 1));
+    // The planes that the memory leaves beside the points of the last pass's cells.
+    const auto planesFor = [&](double cells) {
+        return std::min(limit, (bytes - cells * 3 * sizeof(double)) / PlaneBytes(textured));
+    };
     const double extent = clustering.Extent() > 0.0 ? clustering.Extent() : 1.0;
     double size = extent / std::sqrt(limit / 2.0);
-    for (int pass = 0; pass < maximumPasses; ++pass) {
-        const bool sorted = clustering.Sort(size, static_cast<int>(std::min<double>(limit, keyLimit - 1)));
-        if (stop)
-            return nullptr;
+    double tooFine = 0.0, coarseEnough = INFINITY;
+    // Whole triangles a cell: about two on a smooth surface, more on a rough one.
+    double perCell = 2.0;
+    for (int pass = 0; pass < maximumPasses && !stop; ++pass) {
+        const bool sorted = clustering.Sort(size, cellLimit);
         const double cells = clustering.ProjectedCells();
-        const double planes = std::min(limit, (bytes - cells * 3 * sizeof(double)) / PlaneBytes(textured));
-        const double expected = 2.0 * cells;
-        const bool tooMany = !sorted || expected > planes;
-        if ((tooMany || expected < 0.7 * planes) && pass + 1 < maximumPasses) {
-            size *= std::sqrt(expected / std::max(planes, 1.0)) * (tooMany ? 1.05 : 1.0);
-            continue;
+        const double planes = planesFor(cells);
+        const double expected = perCell * cells;
+        double next = size * std::sqrt(expected / std::max(planes, 1.0));
+        if (!sorted || expected > planes) {
+            tooFine = size;
+            next *= 1.05;
+        } else if (expected >= 0.7 * planes) {
+            if (clustering.Collect(static_cast<int>(planes)))
+                return clustering.KeptCount() > 0 ? clustering.MakeShape() : nullptr;
+            tooFine = size;
+            perCell = std::max(perCell, clustering.WholeCount() / std::max(cells, 1.0));
+            // The sizes that seemed coarse enough were judged by the lower count.
+            coarseEnough = INFINITY;
+            next = size * std::sqrt(perCell * cells / planes) * 1.05;
+        } else {
+            coarseEnough = size;
         }
-        if (sorted && planes >= 1.0 && clustering.Collect(static_cast<int>(planes)))
-            return clustering.KeptCount() > 0 ? clustering.MakeShape() : nullptr;
-        if (stop)
-            return nullptr;
-        size *= 1.2;
+        size = next > tooFine && next < coarseEnough ? next
+               : std::isfinite(coarseEnough)          ? std::sqrt(tooFine * coarseEnough)
+                                                      : 2.0 * tooFine;
     }
-    return nullptr;
+    if (stop || !std::isfinite(coarseEnough) || !clustering.Sort(coarseEnough, cellLimit))
+        return nullptr;
+    if (!clustering.Collect(static_cast<int>(planesFor(clustering.CellCount()))))
+        return nullptr;
+    return clustering.KeptCount() > 0 ? clustering.MakeShape() : nullptr;
 }
 
 std::size_t ShapeSimplifier::ArrayBytes(const FstShape& shape) {

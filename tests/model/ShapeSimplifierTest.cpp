@@ -17,8 +17,9 @@ constexpr double span = 300.0;
 const std::atomic<bool> goOn = false;
 
 // n x n cells of two triangles each over a wavy square of side span, the texture spread
-// over all of it: a point at (x, y) has the texture position (x, y) / span.
-std::unique_ptr<FstShape> Grid(int n, bool textured = true) {
+// over all of it: a point at (x, y) has the texture position (x, y) / span. A rough one
+// is a saw in depth, a tooth every seven points, about a cell of the simplified grid deep.
+std::unique_ptr<FstShape> Grid(int n, bool textured = true, bool rough = false) {
     auto shape = std::make_unique<FstShape>();
     const int across = n + 1;
     shape->pointCount = across * across;
@@ -27,7 +28,8 @@ std::unique_ptr<FstShape> Grid(int n, bool textured = true) {
         double* p = shape->points + 3LL * i;
         p[0] = span * (i % across) / n;
         p[1] = span * (i / across) / n;
-        p[2] = 10.0 * std::sin(p[0] / 20.0) * std::cos(p[1] / 30.0);
+        p[2] = rough ? 5.0 * ((i % across + i / across) % 7) / 7.0
+                     : 10.0 * std::sin(p[0] / 20.0) * std::cos(p[1] / 30.0);
     }
     shape->planeCount = 2 * n * n;
     shape->planes = ShapeAllocator::AllocateArray<Plane*>(shape->planeCount);
@@ -106,6 +108,18 @@ TEST(ShapeSimplifierTest, TakesAtMostATenthOfTheShapesMemory) {
         EXPECT_LE(ShapeSimplifier::ArrayBytes(*simple), 0.1 * ShapeSimplifier::ArrayBytes(*grid));
         EXPECT_GT(ShapeSimplifier::ArrayBytes(*simple), 0.05 * ShapeSimplifier::ArrayBytes(*grid));
         EXPECT_EQ(simple->texCoords != nullptr, textured);
+    }
+}
+
+// A rough surface keeps more than two triangles a cell: the grid is made coarser until
+// they fit.
+TEST(ShapeSimplifierTest, RoughSurfaceFitsTheTarget) {
+    const auto grid = Grid(700, true, true);
+    for (const int target : {20000, 70000}) {
+        const auto simple = ShapeSimplifier::Build(*grid, target, goOn);
+        ASSERT_NE(simple, nullptr) << target;
+        EXPECT_LE(simple->planeCount, target);
+        EXPECT_GE(simple->planeCount, target / 4);
     }
 }
 
