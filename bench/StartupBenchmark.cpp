@@ -8,17 +8,12 @@
 // seen, f3d's over its run. grid: points along each side of the model (708 unless given;
 // 1415 for about four million triangles). Needs an X display without a window manager:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" vantiro-bench-startup [runs] [grid]
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -29,36 +24,17 @@
 #include "BenchFolder.h"
 #include "RunTimes.h"
 #include "StartupModel.h"
-
-extern char** environ;
+#include "XProgram.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr unsigned long background = 0x808080;
 constexpr auto pollInterval = std::chrono::milliseconds(2);
 constexpr auto giveUp = std::chrono::seconds(120);
 
 double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Starts the program with its output thrown away; -1 when it cannot be started.
-pid_t Spawn(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
 }
 
 // True when the process ended with status 0; its peak resident set in MB.
@@ -68,97 +44,6 @@ bool WaitForExit(pid_t pid, double& peakMegabytes) {
     const bool ended = wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     peakMegabytes = usage.ru_maxrss / 1024.0;
     return ended;
-}
-
-// The peak resident set of a running process so far, in MB; 0 when it cannot be read.
-double PeakMegabytes(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atof(line.c_str() + 6) / 1024.0;
-    return 0.0;
-}
-
-// Waits a while for the process to end, then kills it.
-void EndProcess(pid_t pid) {
-    const Clock::time_point start = Clock::now();
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (SecondsSince(start) > 10) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return;
-        }
-        std::this_thread::sleep_for(pollInterval);
-    }
-}
-
-// Windows that are gone between two requests give errors that do not matter here.
-int IgnoreError(Display*, XErrorEvent*) {
-    return 0;
-}
-
-std::string WindowName(Display* display, Window window) {
-    const Atom properties[] = {XInternAtom(display, "_NET_WM_NAME", False), XA_WM_NAME};
-    for (Atom property : properties) {
-        Atom type;
-        int format;
-        unsigned long count, remaining;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, window, property, 0, 1024, False, AnyPropertyType, &type,
-                               &format, &count, &remaining, &data) != Success || data == nullptr)
-            continue;
-        const std::string name(reinterpret_cast<const char*>(data), count);
-        XFree(data);
-        if (!name.empty())
-            return name;
-    }
-    return {};
-}
-
-// The top-level window whose name starts with prefix, or None.
-Window FindWindow(Display* display, const std::string& prefix) {
-    Window root, parent;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        return None;
-    Window found = None;
-    for (unsigned i = 0; i < count && found == None; ++i)
-        if (WindowName(display, children[i]).rfind(prefix, 0) == 0)
-            found = children[i];
-    if (children != nullptr)
-        XFree(children);
-    return found;
-}
-
-// Whether the window is on screen with a grey of the model's texture at its centre: not
-// the background, nor what the window shows before its first frame.
-bool ShowsModel(Display* display, Window window) {
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
-        return false;
-    XImage* image = XGetImage(display, window, attributes.width / 2, attributes.height / 2, 1, 1,
-                              AllPlanes, ZPixmap);
-    if (image == nullptr)
-        return false;
-    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xffffff;
-    XDestroyImage(image);
-    const unsigned long level = pixel & 0xff;
-    const bool grey = pixel == level * 0x010101;
-    return pixel != background && grey && level >= StartupModel::darkest && level <= StartupModel::lightest;
-}
-
-void Close(Display* display, Window window) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
 }
 
 struct Size {
@@ -176,7 +61,7 @@ struct Run {
 // of its window.
 Run RunVantiro(Display* display, const std::string& fsdPath, Size& size) {
     const Clock::time_point start = Clock::now();
-    const pid_t pid = Spawn({VANTIRO_PROGRAM, fsdPath});
+    const pid_t pid = XProgram::Spawn({VANTIRO_PROGRAM, fsdPath});
     if (pid < 0)
         return {};
     Window window = None;
@@ -184,9 +69,9 @@ Run RunVantiro(Display* display, const std::string& fsdPath, Size& size) {
     int status = 0;
     while (Clock::now() - start < giveUp && waitpid(pid, &status, WNOHANG) == 0) {
         if (window == None)
-            window = FindWindow(display, "Object ");
-        if (window != None && ShowsModel(display, window)) {
-            run = {SecondsSince(start), PeakMegabytes(pid)};
+            window = XProgram::FindWindow(display, "Object ");
+        if (window != None && XProgram::ShowsModel(display, window)) {
+            run = {SecondsSince(start), XProgram::PeakMegabytes(pid)};
             break;
         }
         std::this_thread::sleep_for(pollInterval);
@@ -195,10 +80,10 @@ Run RunVantiro(Display* display, const std::string& fsdPath, Size& size) {
     if (window != None && XGetWindowAttributes(display, window, &attributes))
         size = {attributes.width, attributes.height};
     if (window != None)
-        Close(display, window);
+        XProgram::Close(display, window);
     else
         kill(pid, SIGTERM);
-    EndProcess(pid);
+    XProgram::EndProcess(pid);
     return run;
 }
 
@@ -206,7 +91,7 @@ Run RunVantiro(Display* display, const std::string& fsdPath, Size& size) {
 Run RunF3d(const std::string& objPath, const std::string& outputPath, Size size) {
     const Clock::time_point start = Clock::now();
     const std::string resolution = std::to_string(size.width) + "," + std::to_string(size.height);
-    const pid_t pid = Spawn({"f3d", "--output", outputPath, "--resolution", resolution, objPath});
+    const pid_t pid = XProgram::Spawn({"f3d", "--output", outputPath, "--resolution", resolution, objPath});
     Run run;
     if (pid < 0 || !WaitForExit(pid, run.peakMegabytes) || !std::filesystem::exists(outputPath))
         return {};
@@ -263,7 +148,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: vantiro-bench-startup [runs] [grid], on an X display (xvfb-run)\n");
         return 2;
     }
-    XSetErrorHandler(IgnoreError);
+    XSetErrorHandler(XProgram::IgnoreError);
     const BenchFolder folder("vantiro-startup");
     const StartupModel model(folder.path, grid);
     int result = 1;

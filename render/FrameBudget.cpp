@@ -54,8 +54,11 @@ void FrameBudget::EndFrame(const FstShape& shape, const FstShape& drawn) {
     if (started || fullMilliseconds <= budgetMilliseconds || shape.GetPlaneCount() < leastPlanes)
         return;
     started = true;
-    const double share = triangleShare * budgetMilliseconds / fullMilliseconds;
-    simplifier.Start(shape, static_cast<int>(share * shape.GetPlaneCount()));
+    simplifier.Start(shape, SimplifiedPlanes(shape.GetPlaneCount(), fullMilliseconds));
+}
+
+int FrameBudget::SimplifiedPlanes(int planes, double fullMilliseconds) {
+    return static_cast<int>(triangleShare * budgetMilliseconds / fullMilliseconds * planes);
 }
 
 void FrameBudget::Drop() {

@@ -38,6 +38,9 @@ public:
     void EndFrame(const FstShape& shape, const FstShape& drawn);
     // The shape is about to change: the copy and the times are dropped.
     void Drop();
+    // The triangles of the simplified copy of a shape of planes planes whose full frame
+    // takes fullMilliseconds.
+    static int SimplifiedPlanes(int planes, double fullMilliseconds);
     // The simplified copy once built, else null.
     const FstShape* Simplified() const;
     // True when the last frame drew the simplified copy.
