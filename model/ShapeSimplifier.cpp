@@ -288,11 +288,11 @@ void ShapeSimplifier::Stop() {
 }
 
 // A surface of n x n cells keeps about 2 n^2 triangles: the first grid is sized for that,
-// and each pass after scales the cell by the square root of how many cells it made (or
-// would have made, had it not stopped at too many) against half the triangles wanted,
-// inside the sizes known to give too many and too few; a pass that keeps too many
-// triangles tells how many a cell keeps. A shape whose cells jump with the size (a rough
-// surface) is taken at the finest size that gave few enough.
+// and each pass after scales the cell by the square root of how many triangles it kept
+// (or cells it made, had it stopped at too many) against those wanted, inside the sizes
+// known to give too many and too few. A pass that collects the triangles tells how many a
+// cell keeps on this shape: more than two on a rough surface, whose cells also jump with
+// the size. The largest copy that fitted is the one taken.
 std::unique_ptr<FstShape> ShapeSimplifier::Build(const FstShape& source, int targetPlanes,
                                                  const std::atomic<bool>& stop) {
     const bool textured = source.texCoords != nullptr && source.texCoordCount > 0;
@@ -302,44 +302,36 @@ std::unique_ptr<FstShape> ShapeSimplifier::Build(const FstShape& source, int tar
     if (limit < 1.0 || !clustering.HasPoints())
         return nullptr;
     const int cellLimit = static_cast<int>(std::min<double>(limit, keyLimit - 1));
-    // The planes that the memory leaves beside the points of the last pass's cells.
-    const auto planesFor = [&](double cells) {
-        return std::min(limit, (bytes - cells * 3 * sizeof(double)) / PlaneBytes(textured));
-    };
     const double extent = clustering.Extent() > 0.0 ? clustering.Extent() : 1.0;
     double size = extent / std::sqrt(limit / 2.0);
     double tooFine = 0.0, coarseEnough = INFINITY;
-    // Whole triangles a cell: about two on a smooth surface, more on a rough one.
     double perCell = 2.0;
+    std::unique_ptr<FstShape> best;
     for (int pass = 0; pass < maximumPasses && !stop; ++pass) {
         const bool sorted = clustering.Sort(size, cellLimit);
         const double cells = clustering.ProjectedCells();
-        const double planes = planesFor(cells);
-        const double expected = perCell * cells;
-        double next = size * std::sqrt(expected / std::max(planes, 1.0));
-        if (!sorted || expected > planes) {
-            tooFine = size;
-            next *= 1.05;
-        } else if (expected >= 0.7 * planes) {
-            if (clustering.Collect(static_cast<int>(planes)))
-                return clustering.KeptCount() > 0 ? clustering.MakeShape() : nullptr;
-            tooFine = size;
-            perCell = std::max(perCell, clustering.WholeCount() / std::max(cells, 1.0));
-            // The sizes that seemed coarse enough were judged by the lower count.
-            coarseEnough = INFINITY;
-            next = size * std::sqrt(perCell * cells / planes) * 1.05;
+        // The planes that the memory leaves beside the points of the cells.
+        const double planes = std::min(limit, (bytes - cells * 3 * sizeof(double)) / PlaneBytes(textured));
+        double found = perCell * cells;
+        if (sorted && found <= planes && planes >= 1.0) {
+            const bool fits = clustering.Collect(static_cast<int>(planes));
+            found = clustering.WholeCount();
+            perCell = std::max(found, 1.0) / std::max(cells, 1.0);
+            if (fits && clustering.KeptCount() > 0 && (!best || clustering.KeptCount() > best->planeCount))
+                best = clustering.MakeShape();
+            if (fits && found >= 0.7 * planes)
+                return best;
+            (fits ? coarseEnough : tooFine) = size;
         } else {
-            coarseEnough = size;
+            tooFine = size;
         }
+        const double next = size * std::sqrt(std::max(found, 1.0) / std::max(planes, 1.0)) *
+                            (found > planes ? 1.05 : 1.0);
         size = next > tooFine && next < coarseEnough ? next
                : std::isfinite(coarseEnough)          ? std::sqrt(tooFine * coarseEnough)
                                                       : 2.0 * tooFine;
     }
-    if (stop || !std::isfinite(coarseEnough) || !clustering.Sort(coarseEnough, cellLimit))
-        return nullptr;
-    if (!clustering.Collect(static_cast<int>(planesFor(clustering.CellCount()))))
-        return nullptr;
-    return clustering.KeptCount() > 0 ? clustering.MakeShape() : nullptr;
+    return stop ? nullptr : std::move(best);
 }
 
 std::size_t ShapeSimplifier::ArrayBytes(const FstShape& shape) {
