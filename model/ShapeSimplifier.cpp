@@ -20,7 +20,7 @@ constexpr int maximumPasses = 8;
 // How often the loops look at the stop flag.
 constexpr int stopInterval = 65536;
 // A pass that keeps too many triangles counts them up to this many times those wanted.
-constexpr int countFactor = 4;
+constexpr int countFactor = 2;
 
 struct Kept {
     int cells[3];
