@@ -19,8 +19,8 @@ public:
     std::string outputPath;
     int size = 512;
     // With --simplify, a shape of more than slowPlanes planes is drawn from a simplified
-    // copy of about simplifiedPlanes triangles: Mesa takes about a second for the frame
-    // of five million, whatever the picture's size.
+    // copy of about simplifiedPlanes triangles: Mesa's frame takes about 90 ms a million
+    // triangles whatever the picture's size, and the copy is made in a fraction of that.
     bool simplify = false;
     static constexpr int slowPlanes = 1000000;
     static constexpr int simplifiedPlanes = 250000;
