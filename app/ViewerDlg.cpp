@@ -105,13 +105,17 @@ bool ViewerDlg::OnInitDialog() {
 }
 
 void ViewerDlg::OnPaint() {
+    const FstShape& drawn = budget.ShapeToDraw(shape);
+    budget.StartFrame();
     view.BeginFrame();
     view.DrawAxes();
     // While a load runs the shape's arrays are being replaced: it is drawn again after.
     if (!loading)
-        shape.Draw(view, displayFlags);
+        drawn.Draw(view, displayFlags);
     view.DrawLookAtMarker();
     view.EndFrame();
+    if (!loading)
+        budget.EndFrame(shape, drawn);
 }
 
 void ViewerDlg::OnSize(int width, int height) {
@@ -166,6 +170,9 @@ bool ViewerDlg::eventFilter(QObject* watched, QEvent* event) {
         OnMouseMove(KeyState(*move), at.x(), at.y());
         return true;
     }
+    case QEvent::MouseButtonRelease:
+        budget.Release();
+        return false;
     case QEvent::Wheel:
         return TakeWheel(*static_cast<QWheelEvent*>(event));
     case QEvent::DragEnter:

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Dialog.h"
+#include "FrameBudget.h"
 #include "FstShape.h"
 #include "GlView.h"
 #include "ModelReadAhead.h"
@@ -69,6 +70,8 @@ public:
     QIcon icon;
     GlView view;
     FstShape shape;
+    // Declared after the shape, whose simplified copy it holds and builds.
+    FrameBudget budget{[this] { RequestRepaint(); }};
 
 protected:
     bool OnInitDialog() override;

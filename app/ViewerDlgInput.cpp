@@ -35,6 +35,7 @@ void ViewerDlg::OnMouseMove(unsigned keyState, int x, int y) {
             view.rotateX += dy * k;
             view.rotateY += dx * k;
         }
+        budget.Move();
         OnPaint();
         lastMouseX = x;
         lastMouseY = y;
@@ -48,6 +49,7 @@ void ViewerDlg::OnMouseMove(unsigned keyState, int x, int y) {
             view.translateY = view.translateY - dy / f;
         else
             view.distance = view.distance + dy / f;
+        budget.Move();
         OnPaint();
         lastMouseY = y;
     } else {
@@ -59,6 +61,7 @@ void ViewerDlg::OnMouseMove(unsigned keyState, int x, int y) {
 void ViewerDlg::OnMouseWheel(int angleDelta, bool shift) {
     const double notches = angleDelta / 120.0 / (shift ? 20.0 : 1.0);
     view.distance /= std::pow(wheelZoom, notches);
+    budget.Move();
     RequestRepaint();
 }
 
@@ -91,6 +94,7 @@ void ViewerDlg::OnKeyDown(int key, bool autoRepeat, bool alt) {
         if (loading)
             return;
         view.Frame(shape, static_cast<double>(surface->width()) / std::max(surface->height(), 1));
+        budget.Move();
         break;
     default:
         return;

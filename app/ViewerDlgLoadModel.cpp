@@ -23,6 +23,8 @@ std::string Caption(const std::string& displayName, int planes, int points) {
 void ViewerDlg::LoadModel(std::string path) try {
     loading = true;
     const auto loaded = qScopeGuard([this] { loading = false; });
+    // The simplified copy is read from the shape that the load replaces.
+    budget.Drop();
 
     if (!ModelLoad::Run(shape, &view, path, std::move(startRead)).opened)
         return;

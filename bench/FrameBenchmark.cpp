@@ -2,7 +2,10 @@
 // triangles, measured in the same run: FstShape::Draw with the planes bit; the triangles
 // sent one by one through GlView::DrawTexturedTriangle, each with its own enable, bind
 // and disable; and, as the baseline, all of them in one glBegin/glEnd with the state set
-// once and nothing else. Prints the ratios of the medians. Needs an X display (xvfb-run).
+// once and nothing else. Prints the ratios of the medians. Then, for models of 1, 4 and 16
+// million triangles, the frame of the simplified copy that the view draws while the model
+// moves, sized as the view sizes it from the shortest of three full frames, against the
+// frame budget. Needs an X display (xvfb-run).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -10,6 +13,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <GL/gl.h>
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -17,10 +22,12 @@
 #include <utility>
 #include <vector>
 
+#include "FrameBudget.h"
 #include "FstShape.h"
 #include "GlSurface.h"
 #include "GlView.h"
 #include "ShapeAllocator.h"
+#include "ShapeSimplifier.h"
 
 namespace {
 
@@ -73,6 +80,40 @@ const FstShape& Shape(const benchmark::State& state) {
     if (!shape)
         shape = MakeGrid(key.first, key.second);
     return *shape;
+}
+
+// The simplified copy of a shape and the full frame it was sized by.
+struct Simplified {
+    std::unique_ptr<FstShape> shape;
+    double fullMilliseconds = 0.0;
+};
+
+std::map<std::pair<int, int>, Simplified> simplified;
+
+double FullFrameMilliseconds(const FstShape& shape) {
+    double shortest = 0.0;
+    for (int frame = 0; frame < 3; ++frame) {
+        QElapsedTimer clock;
+        clock.start();
+        view->BeginFrame();
+        shape.Draw(*view, planesFlag);
+        view->EndFrame();
+        const double milliseconds = clock.nsecsElapsed() / 1e6;
+        shortest = frame == 0 ? milliseconds : std::min(shortest, milliseconds);
+    }
+    return shortest;
+}
+
+const Simplified& SimplifiedOf(const benchmark::State& state) {
+    Simplified& copy = simplified[{int(state.range(0)), int(state.range(1))}];
+    if (!copy.shape) {
+        const FstShape& shape = Shape(state);
+        copy.fullMilliseconds = FullFrameMilliseconds(shape);
+        const std::atomic<bool> goOn = false;
+        copy.shape = ShapeSimplifier::Build(
+            shape, FrameBudget::SimplifiedPlanes(shape.planeCount, copy.fullMilliseconds), goOn);
+    }
+    return copy;
 }
 
 // Every triangle in one glBegin/glEnd, without looking at the planes.
@@ -131,32 +172,57 @@ void OneBatch(benchmark::State& state) {
     Frames(state, [](const FstShape& shape) { DrawOneBatch(shape, *view); });
 }
 
+void SimplifiedDraw(benchmark::State& state) {
+    const Simplified& copy = SimplifiedOf(state);
+    if (!copy.shape) {
+        state.SkipWithError("no simplified copy");
+        return;
+    }
+    for (auto _ : state) {
+        view->BeginFrame();
+        copy.shape->Draw(*view, planesFlag);
+        view->EndFrame();
+    }
+    state.counters["triangles"] = copy.shape->planeCount;
+    state.counters["full_ms"] = copy.fullMilliseconds;
+}
+
+// Medians of five repetitions in milliseconds of real time.
+benchmark::internal::Benchmark* Repeated(benchmark::internal::Benchmark* benchmark) {
+    return benchmark->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
 void Settings(benchmark::internal::Benchmark* benchmark) {
-    benchmark->ArgNames({"rows", "columns"})
-        ->Args({200, 250})
-        ->Args({500, 1000})
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->MinTime(1.0)
-        ->Repetitions(5)
-        ->ReportAggregatesOnly(true);
+    Repeated(benchmark->ArgNames({"rows", "columns"})->Args({200, 250})->Args({500, 1000}))->MinTime(1.0);
+}
+
+// A fixed number of frames: the first repetition of a size makes its copy, and the
+// repetitions that take turns with the others must run as many frames each.
+void LargeSettings(benchmark::internal::Benchmark* benchmark) {
+    Repeated(benchmark->ArgNames({"rows", "columns"})->Args({707, 707})->Args({1414, 1414})->Args({2828, 2828}))
+        ->Iterations(20);
 }
 
 BENCHMARK(ShapeDraw)->Apply(Settings);
 BENCHMARK(PerTriangle)->Apply(Settings);
 BENCHMARK(OneBatch)->Apply(Settings);
+BENCHMARK(SimplifiedDraw)->Apply(LargeSettings);
 
 // Keeps the median frame time of every benchmark, for the ratios at the end.
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
-            if (run.aggregate_name == "median")
+            if (run.aggregate_name == "median") {
                 medians[run.run_name.args][run.run_name.function_name] = run.GetAdjustedRealTime();
+                if (run.run_name.function_name == "SimplifiedDraw")
+                    simplifiedRuns.push_back(run);
+            }
         ConsoleReporter::ReportRuns(runs);
     }
 
     std::map<std::string, std::map<std::string, double>> medians;
+    std::vector<Run> simplifiedRuns;
 };
 
 bool ShowSurface(GlSurface& surface) {
@@ -214,6 +280,12 @@ int main(int argc, char** argv) {
                     "Draw / one batch %.2f, per triangle / Draw %.1f\n",
                     args.c_str(), draw, perTriangle, oneBatch, draw / oneBatch, perTriangle / draw);
     }
+    for (const auto& run : reporter.simplifiedRuns)
+        std::printf("%s: simplified frame %.1f ms (%.0f triangles) against the budget of %.0f ms; "
+                    "full frame %.1f ms\n",
+                    run.run_name.args.c_str(), run.GetAdjustedRealTime(), run.counters.at("triangles").value,
+                    FrameBudget::budgetMilliseconds, run.counters.at("full_ms").value);
+    simplified.clear();
     shapes.clear();
     benchmark::Shutdown();
     return 0;

@@ -8,15 +8,12 @@
 // seen, f3d's over its run. grid: points along each side of the model (708 unless given;
 // 1415 for about four million triangles). Needs an X display without a window manager:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" vantiro-bench-startup [runs] [grid]
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -27,108 +24,17 @@
 #include "ChildProcess.h"
 #include "RunTimes.h"
 #include "StartupModel.h"
+#include "XProgram.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr unsigned long background = 0x808080;
 constexpr auto pollInterval = std::chrono::milliseconds(2);
 constexpr auto giveUp = std::chrono::seconds(120);
 
 double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// The peak resident set of a running process so far, in MB; 0 when it cannot be read.
-double PeakMegabytes(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::atof(line.c_str() + 6) / 1024.0;
-    return 0.0;
-}
-
-// Waits a while for the process to end, then kills it.
-void EndProcess(pid_t pid) {
-    const Clock::time_point start = Clock::now();
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (SecondsSince(start) > 10) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return;
-        }
-        std::this_thread::sleep_for(pollInterval);
-    }
-}
-
-// Windows that are gone between two requests give errors that do not matter here.
-int IgnoreError(Display*, XErrorEvent*) {
-    return 0;
-}
-
-std::string WindowName(Display* display, Window window) {
-    const Atom properties[] = {XInternAtom(display, "_NET_WM_NAME", False), XA_WM_NAME};
-    for (Atom property : properties) {
-        Atom type;
-        int format;
-        unsigned long count, remaining;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display, window, property, 0, 1024, False, AnyPropertyType, &type,
-                               &format, &count, &remaining, &data) != Success || data == nullptr)
-            continue;
-        const std::string name(reinterpret_cast<const char*>(data), count);
-        XFree(data);
-        if (!name.empty())
-            return name;
-    }
-    return {};
-}
-
-// The top-level window whose name starts with prefix, or None.
-Window FindWindow(Display* display, const std::string& prefix) {
-    Window root, parent;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        return None;
-    Window found = None;
-    for (unsigned i = 0; i < count && found == None; ++i)
-        if (WindowName(display, children[i]).rfind(prefix, 0) == 0)
-            found = children[i];
-    if (children != nullptr)
-        XFree(children);
-    return found;
-}
-
-// Whether the window is on screen with a grey of the model's texture at its centre: not
-// the background, nor what the window shows before its first frame.
-bool ShowsModel(Display* display, Window window) {
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
-        return false;
-    XImage* image = XGetImage(display, window, attributes.width / 2, attributes.height / 2, 1, 1,
-                              AllPlanes, ZPixmap);
-    if (image == nullptr)
-        return false;
-    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xffffff;
-    XDestroyImage(image);
-    const unsigned long level = pixel & 0xff;
-    const bool grey = pixel == level * 0x010101;
-    return pixel != background && grey && level >= StartupModel::darkest && level <= StartupModel::lightest;
-}
-
-void Close(Display* display, Window window) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
 }
 
 struct Size {
@@ -154,9 +60,9 @@ Run RunVantiro(Display* display, const std::string& fsdPath, Size& size) {
     int status = 0;
     while (Clock::now() - start < giveUp && waitpid(pid, &status, WNOHANG) == 0) {
         if (window == None)
-            window = FindWindow(display, "Object ");
-        if (window != None && ShowsModel(display, window)) {
-            run = {SecondsSince(start), PeakMegabytes(pid)};
+            window = XProgram::FindWindow(display, "Object ");
+        if (window != None && XProgram::ShowsModel(display, window)) {
+            run = {SecondsSince(start), XProgram::PeakMegabytes(pid)};
             break;
         }
         std::this_thread::sleep_for(pollInterval);
@@ -165,10 +71,10 @@ Run RunVantiro(Display* display, const std::string& fsdPath, Size& size) {
     if (window != None && XGetWindowAttributes(display, window, &attributes))
         size = {attributes.width, attributes.height};
     if (window != None)
-        Close(display, window);
+        XProgram::Close(display, window);
     else
         kill(pid, SIGTERM);
-    EndProcess(pid);
+    XProgram::EndProcess(pid);
     return run;
 }
 
@@ -233,7 +139,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: vantiro-bench-startup [runs] [grid], on an X display (xvfb-run)\n");
         return 2;
     }
-    XSetErrorHandler(IgnoreError);
+    XSetErrorHandler(XProgram::IgnoreError);
     const BenchFolder folder("vantiro-startup");
     const StartupModel model(folder.path, grid);
     int result = 1;

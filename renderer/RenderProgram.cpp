@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <new>
@@ -13,6 +14,7 @@
 #include "GlView.h"
 #include "ModelLoad.h"
 #include "OutputFile.h"
+#include "ShapeSimplifier.h"
 
 namespace {
 
@@ -24,6 +26,8 @@ constexpr const char* usage =
     "A model without a texture is drawn in a plain, lit colour.\n"
     "\n"
     "  --size N       width and height of the picture in pixels (default 512)\n"
+    "  --simplify     draw a simplified model when the full one would be slow to draw, as\n"
+    "                 thumbnails do\n"
     "  -h, --help     show this text and exit\n"
     "  -V, --version  show the version and exit\n";
 
@@ -49,6 +53,7 @@ int RenderProgram::Run(const std::vector<std::string>& arguments) {
 
 int RenderProgram::ParseArguments(const std::vector<std::string>& arguments) {
     CommandLineParser parser(name, usage, std::string(name) + " " VANTIRO_VERSION "\n");
+    parser.AddFlag("--simplify", simplify);
     parser.AddValue("--size", [this](const std::string& text) { return SetSize(text); });
     const int status = parser.Parse(arguments);
     if (status >= 0)
@@ -93,11 +98,13 @@ std::string RenderProgram::Render() {
         return {};
     }
     view.Frame(shape, 1.0);
+    const std::unique_ptr<FstShape> simplified = Simplified(shape);
+    const FstShape& drawn = simplified ? *simplified : shape;
     view.BeginFrame();
     if (load.textured)
-        shape.Draw(view, 4);
+        drawn.Draw(view, 4);
     else
-        shape.DrawPlain(view);
+        drawn.DrawPlain(view);
     view.EndFrame();
 
     const std::vector<unsigned char> pixels = offscreen.ReadPixels();
@@ -110,6 +117,13 @@ std::string RenderProgram::Render() {
         return {};
     }
     return data.toStdString();
+}
+
+std::unique_ptr<FstShape> RenderProgram::Simplified(const FstShape& shape) const {
+    if (!simplify || shape.GetPlaneCount() <= slowPlanes)
+        return nullptr;
+    const std::atomic<bool> goOn = false;
+    return ShapeSimplifier::Build(shape, simplifiedPlanes, goOn);
 }
 
 bool RenderProgram::WriteOutput(const std::string& png) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
+
+class FstShape;
 
 // vantiro-render: a picture of a model as the viewer draws it (the same reading, texture
 // and drawing code), framed and without the axes, into an N x N PNG file, with no display
@@ -18,12 +21,20 @@ public:
     std::string modelPath;
     std::string outputPath;
     int size = 512;
+    // With --simplify, a shape of more than slowPlanes planes is drawn from a simplified
+    // copy of about simplifiedPlanes triangles: Mesa's frame takes about 90 ms a million
+    // triangles whatever the picture's size, and the copy is made in a fraction of that.
+    bool simplify = false;
+    static constexpr int slowPlanes = 1000000;
+    static constexpr int simplifiedPlanes = 250000;
 
 private:
     // -1 to go on to the render; otherwise the exit status.
     int ParseArguments(const std::vector<std::string>& arguments);
     // Takes the size that text gives; returns why it cannot, or an empty text.
     std::string SetSize(const std::string& text);
+    // The copy that --simplify draws in place of shape, or null to draw shape itself.
+    std::unique_ptr<FstShape> Simplified(const FstShape& shape) const;
     // The PNG data of the picture; empty (with the reason told) when none could be made.
     std::string Render();
     // OUT gets the whole picture or stays as it was; an existing OUT stays the same file.

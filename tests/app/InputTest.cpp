@@ -330,6 +330,88 @@ const FrameCase frameCases[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, KeyFrames, testing::ValuesIn(frameCases),
                          RowName());
 
+// A textured square of about a million triangles, written once: its full frame is well
+// over the frame budget.
+std::string LargeModel() {
+    static const ModelFolder folder;
+    static const bool written = [] {
+        folder.WriteGrid("scan", 700, "scan.png");
+        folder.WriteImage("scan.png", 64, 64, 0xff3060c0);
+        return true;
+    }();
+    return written ? folder.Path("scan.fsd") : "";
+}
+
+struct MotionCase {
+    const char* name;
+    bool large;
+    std::function<void(ViewerDlg&)> move;
+    bool simplified;  // the frames while it moves are drawn from the simplified copy
+    // Checks the frame drawn while it moves.
+    std::function<void(const QImage&)> expect;
+};
+
+class Motion : public testing::TestWithParam<MotionCase> {};
+
+// The full frame is back once the input has paused.
+TEST_P(Motion, DrawsTheCopyWhileTheModelMovesAndTheShapeOnceItStops) {
+    const MotionCase& row = GetParam();
+    ShownViewer viewer({"vantiro", row.large ? LargeModel() : ExamplePath("cube.fsd")});
+    if (row.large)
+        ASSERT_TRUE(WaitUntil([&] { return viewer->budget.Simplified() != nullptr; }, 60000));
+    else
+        WaitUntil([] { return false; }, 300);
+    row.move(*viewer);
+    WaitUntil([&] { return viewer->budget.LastFrameSimplified(); }, 100);
+    EXPECT_EQ(viewer->budget.LastFrameSimplified(), row.simplified);
+    if (row.expect)
+        row.expect(LastFrame(*viewer));
+    EXPECT_TRUE(WaitUntil([&] { return !viewer->budget.LastFrameSimplified(); }, 3000));
+}
+
+void LeftDrag(ViewerDlg& viewer) {
+    for (int x = 100; x <= 130; x += 10)
+        Move(viewer, L, plain, x, 100);
+}
+
+const MotionCase motionCases[] = {
+    {"LeftDrag", true, LeftDrag, true, nullptr},
+    {"RightDrag", true,
+     [](ViewerDlg& viewer) {
+         for (int y = 100; y <= 130; y += 10)
+             Move(viewer, R, plain, 100, y);
+     },
+     true, nullptr},
+    {"DragInLookAtMode", true,
+     [](ViewerDlg& viewer) {
+         viewer.view.lookAt = true;
+         LeftDrag(viewer);
+     },
+     true, nullptr},
+    {"Wheel", true, [](ViewerDlg& viewer) { Wheel(viewer, 120, plain); }, true, nullptr},
+    {"Home", true, [](ViewerDlg& viewer) { Key(viewer, Qt::Key_Home); }, true, nullptr},
+    // F-keys act on what is drawn: the copy's outlines and points show while it moves.
+    {"LinesAndPointsOfTheCopy", true,
+     [](ViewerDlg& viewer) {
+         LeftDrag(viewer);
+         Key(viewer, Qt::Key_F3);
+         Key(viewer, Qt::Key_F2);
+         Key(viewer, Qt::Key_F4);
+         WaitUntil([] { return false; }, 50);  // the keys' repaint, before the pause
+     },
+     true, [](const QImage& frame) { EXPECT_GT(Stats(frame).dark, 5000); }},
+    {"WireframeOfTheCopy", true,
+     [](ViewerDlg& viewer) {
+         LeftDrag(viewer);
+         Key(viewer, Qt::Key_F5);
+         WaitUntil([] { return false; }, 50);
+     },
+     true, nullptr},
+    {"SmallModelAlwaysWhole", false, LeftDrag, false, nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, Motion, testing::ValuesIn(motionCases), RowName());
+
 // Watches for the menu and the About box: picks the menu's item and closes the box.
 struct AboutWatch {
     AboutWatch() {

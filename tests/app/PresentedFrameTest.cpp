@@ -21,7 +21,7 @@
 
 #include "AboutDlg.h"
 #include "AppTestSupport.h"
-#include "FixtureModels.h"
+#include "PixelBox.h"
 #include "RowName.h"
 #include "HeadlessWeston.h"
 #include "HeadlessXvfb.h"
@@ -110,6 +110,13 @@ void Move(ViewerDlg& dialog, Qt::MouseButtons buttons, int x, int y) {
     QCoreApplication::sendEvent(dialog.Surface(), &move);
 }
 
+void Release(ViewerDlg& dialog, Qt::MouseButton button, int x, int y) {
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(x, y),
+                        dialog.Surface()->mapToGlobal(QPointF(x, y)), button, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(dialog.Surface(), &release);
+}
+
 void Key(ViewerDlg& dialog, int key) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     QCoreApplication::sendEvent(&dialog, &press);
@@ -156,9 +163,11 @@ bool OnScreen(const QWidget& window) {
     return pixels * 2 > size.width() * size.height();
 }
 
-// A square of 700 x 700 cells, two triangles each: it takes a moment to load.
-std::string LargeGrid() {
-    return FixtureModels::Grid(700);
+// The frames of one drag of a shape too large for the frame budget: drawn from its
+// simplified copy while it moves, and the last one whole.
+std::vector<QImage>& DragFrames() {
+    static std::vector<QImage> frames;
+    return frames;
 }
 
 // The frame fills a window of that logical size. It may be a few logical pixels short: on
@@ -242,11 +251,49 @@ const Row rows[] = {
          EXPECT_EQ(Notes(), std::vector<std::string>{"shown"});
          EXPECT_NEAR(Stats(after).other, Stats(before).other, Stats(before).other / 20);
      }},
+    // A large scan turns from its simplified copy, which keeps its place and size, and
+    // stands still as the full frame, the same as a frame without the budget.
+    {"DragOfALargeShapeEndsInTheFullFrame", "cube.fsd",
+     [](ShownViewer& viewer) {
+         static const ModelFolder folder;
+         folder.WriteGrid("scan", 700, "scan.png");
+         folder.Write("scan.png", ReadFile(ExamplePath("globe.png")));
+         Drop(*viewer, folder.Path("scan.fsd"));
+         Notes().clear();
+         DragFrames().clear();
+         ASSERT_TRUE(WaitUntil([&] { return viewer->budget.Simplified() != nullptr; }, 60000));
+         for (int x = 100; x <= 140; x += 10) {
+             Move(*viewer, Qt::LeftButton, x, 100);
+             Notes().push_back(viewer->budget.LastFrameSimplified() ? "simplified" : "full");
+         }
+         DragFrames().push_back(LastFrame(*viewer));
+         Release(*viewer, Qt::LeftButton, 140, 100);
+         WaitUntil([] { return false; }, 100);
+         Notes().push_back(viewer->budget.LastFrameSimplified() ? "simplified" : "full");
+         DragFrames().push_back(LastFrame(*viewer));
+     },
+     [](const QImage&, const QImage& after, ShownViewer& viewer) {
+         // The first step of a drag only takes the mouse's place.
+         EXPECT_EQ(Notes(), (std::vector<std::string>{"full", "simplified", "simplified",
+                                                      "simplified", "simplified", "full"}));
+         ASSERT_EQ(DragFrames().size(), 2u);
+         const auto model = [](QRgb p) { return !IsGrey(p); };
+         const QRect moving = PixelBox(DragFrames()[0], model), still = PixelBox(DragFrames()[1], model);
+         const int near = DragFrames()[1].width() / 50;
+         EXPECT_NEAR(moving.left(), still.left(), near);
+         EXPECT_NEAR(moving.right(), still.right(), near);
+         EXPECT_NEAR(moving.top(), still.top(), near);
+         EXPECT_NEAR(moving.bottom(), still.bottom(), near);
+         EXPECT_NE(DragFrames()[0], DragFrames()[1]);
+         viewer->budget.Drop();
+         viewer->OnPaint();
+         EXPECT_EQ(OnScreen(), after);
+     }},
     // A load long enough to be seen: a progress window is on the screen while it runs.
     {"ProgressWindowDuringALoad", "cube.fsd",
      [](ShownViewer& viewer) {
          static const ModelFolder folder;
-         folder.Write("large.fsd", LargeGrid());
+         folder.WriteGrid("large", 700);
          Notes().clear();
          QTimer watch;
          QObject::connect(&watch, &QTimer::timeout, [&] {

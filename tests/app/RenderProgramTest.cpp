@@ -15,6 +15,7 @@
 #include "PixelBox.h"
 #include "ProgramRun.h"
 #include "UnnamedMessage.h"
+#include "RowName.h"
 
 namespace {
 
@@ -275,6 +276,60 @@ const RenderCase renderCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, RenderProgram, testing::ValuesIn(renderCases),
                          [](const testing::TestParamInfo<RenderCase>& info) { return info.param.name; });
+
+// With --simplify, a model too large for a quick thumbnail is drawn from a simplified
+// copy that looks like it, in its place and at its size; a smaller one is drawn whole.
+struct SimplifyCase {
+    const char* name;
+    std::function<std::string(const ModelFolder&)> setUp;  // the model file
+    std::function<void(const QImage& full, const QImage& simplified)> expect;
+};
+
+class Simplify : public testing::TestWithParam<SimplifyCase> {};
+
+TEST_P(Simplify, DrawsLikeTheFullModel) {
+    ModelFolder folder;
+    const std::string model = GetParam().setUp(folder);
+    ASSERT_EQ(Render(folder, {"--size=256", model, "full.png"}, noDisplay).status, 0);
+    ASSERT_EQ(Render(folder, {"--size=256", "--simplify", model, "simplified.png"}, noDisplay).status, 0);
+    const QImage full(QString::fromStdString(folder.Path("full.png")), "PNG");
+    const QImage simplified(QString::fromStdString(folder.Path("simplified.png")), "PNG");
+    ASSERT_EQ(simplified.size(), QSize(256, 256));
+    GetParam().expect(full, simplified);
+}
+
+const SimplifyCase simplifyCases[] = {
+    {"SmallModelDrawnWhole",
+     [](const ModelFolder& f) {
+         Cube(f);
+         return "cube.fsd";
+     },
+     [](const QImage& full, const QImage& simplified) { EXPECT_EQ(simplified, full); }},
+    {"LargeModelLooksTheSame",
+     [](const ModelFolder& f) {
+         f.WriteGrid("grid", 710, "globe.png");
+         CopyExample(f, "globe.png");
+         return "grid.fsd";
+     },
+     [](const QImage& full, const QImage& simplified) {
+         EXPECT_NE(simplified, full);
+         const auto model = [](QRgb p) { return !IsBackground(p); };
+         const QRect box = PixelBox(full, model), simplifiedBox = PixelBox(simplified, model);
+         EXPECT_LE(std::abs(box.left() - simplifiedBox.left()) + std::abs(box.top() - simplifiedBox.top()) +
+                       std::abs(box.right() - simplifiedBox.right()) +
+                       std::abs(box.bottom() - simplifiedBox.bottom()), 4);
+         int close = 0;
+         for (int y = 0; y < full.height(); ++y)
+             for (int x = 0; x < full.width(); ++x) {
+                 const QRgb a = full.pixel(x, y), b = simplified.pixel(x, y);
+                 close += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                              std::abs(qBlue(a) - qBlue(b)) < 60;
+             }
+         EXPECT_GT(close, full.width() * full.height() * 95 / 100);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, Simplify, testing::ValuesIn(simplifyCases), RowName());
 
 TEST(RenderProgramInformation, HelpAndVersionGoToStandardOutput) {
     struct Row { std::vector<std::string> arguments; std::string start; };

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <X11/Xlib.h>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// The programs that the benchmarks start and watch through X: processes and their
+// top-level windows.
+class XProgram {
+public:
+    // Waits a while for the process to end, then kills it.
+    static void EndProcess(pid_t pid);
+    // The peak resident set of a running process so far, in MB; 0 when it cannot be read.
+    static double PeakMegabytes(pid_t pid);
+    // Windows that are gone between two requests give errors that do not matter here.
+    static int IgnoreError(Display*, XErrorEvent*);
+    static std::string WindowName(Display* display, Window window);
+    // The top-level window whose name starts with prefix, or None.
+    static Window FindWindow(Display* display, const std::string& prefix);
+    // Whether the window is on screen with a grey of the model's texture at its centre:
+    // not the background, nor what the window shows before its first frame.
+    static bool ShowsModel(Display* display, Window window);
+    // Asks the window to close, as a window manager does.
+    static void Close(Display* display, Window window);
+};

@@ -1,0 +1,184 @@
+#include "GridClustering.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "FstShape.h"
+#include "KeyTable.h"
+#include "ShapeAllocator.h"
+
+namespace {
+
+// How often the loops look at the stop flag.
+constexpr int stopInterval = 65536;
+
+bool IsFinitePoint(const double* p) {
+    return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+}
+
+// A triangle that the frame draws: three corners, all of them points of the shape.
+bool IsWhole(const Plane* plane, int pointCount) {
+    if (plane == nullptr || plane->vertexCount != 3)
+        return false;
+    for (int j = 0; j < 3; ++j)
+        if (static_cast<unsigned>(plane->vertices[j]) >= static_cast<unsigned>(pointCount))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+GridClustering::GridClustering(const FstShape& source, const std::atomic<bool>& stop)
+    : source(source), stop(stop) {
+    pointCount = source.points != nullptr ? std::max(source.pointCount, 0) : 0;
+    planeCount = source.planes != nullptr ? std::max(source.planeCount, 0) : 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        low[axis] = INFINITY;
+        high[axis] = -INFINITY;
+    }
+    for (int i = 0; i < pointCount; ++i) {
+        const double* p = Point(i);
+        if (IsFinitePoint(p))
+            for (int axis = 0; axis < 3; ++axis) {
+                low[axis] = std::min(low[axis], p[axis]);
+                high[axis] = std::max(high[axis], p[axis]);
+            }
+    }
+}
+
+bool GridClustering::HasPoints() const {
+    return low[0] <= high[0];
+}
+
+double GridClustering::Extent() const {
+    return std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]});
+}
+
+// Points of a scan that follow each other mostly share a cell: the table is looked at
+// only when the cell changes.
+bool GridClustering::Sort(double size, int limit) {
+    cellSize = size;
+    sortedShare = 1.0;
+    cellOf.assign(pointCount, -1);
+    firstPoint.clear();
+    KeyTable cells(limit + 1);
+    std::int64_t lastKey = -1;
+    int lastCell = -1;
+    for (int i = 0; i < pointCount; ++i) {
+        if (i % stopInterval == 0 && stop)
+            return false;
+        const double* p = Point(i);
+        if (!IsFinitePoint(p))
+            continue;
+        const std::int64_t key = Key(p);
+        if (key != lastKey) {
+            lastKey = key;
+            lastCell = cells.Add(key);
+            if (lastCell == CellCount())
+                firstPoint.push_back(i);
+            if (CellCount() > limit) {
+                sortedShare = static_cast<double>(i + 1) / pointCount;
+                return false;
+            }
+        }
+        cellOf[i] = lastCell;
+    }
+    return true;
+}
+
+int GridClustering::CellCount() const {
+    return static_cast<int>(firstPoint.size());
+}
+
+double GridClustering::ProjectedCells() const {
+    return CellCount() / sortedShare;
+}
+
+bool GridClustering::Collect(int limit) {
+    kept.clear();
+    const int countLimit = countFactor * limit;
+    KeyTable seen(countLimit + 1);
+    for (int i = 0; i < planeCount; ++i) {
+        if (i % stopInterval == 0 && stop)
+            return false;
+        const Plane* plane = source.planes[i];
+        if (!IsWhole(plane, pointCount))
+            continue;
+        Kept triangle{{cellOf[plane->vertices[0]], cellOf[plane->vertices[1]], cellOf[plane->vertices[2]]}, i};
+        const int* c = triangle.cells;
+        if (c[0] < 0 || c[1] < 0 || c[2] < 0 || c[0] == c[1] || c[1] == c[2] || c[0] == c[2])
+            continue;
+        const int before = seen.Count();
+        seen.Add(SortedKey(c));
+        if (seen.Count() == before)
+            continue;
+        if (seen.Count() > countLimit)
+            break;
+        if (static_cast<int>(kept.size()) < limit)
+            kept.push_back(triangle);
+    }
+    wholeCount = seen.Count();
+    return !stop && wholeCount <= limit;
+}
+
+int GridClustering::KeptCount() const {
+    return static_cast<int>(kept.size());
+}
+
+int GridClustering::WholeCount() const {
+    return wholeCount;
+}
+
+std::unique_ptr<FstShape> GridClustering::MakeShape() const {
+    auto shape = std::make_unique<FstShape>();
+    shape->pointCount = CellCount();
+    shape->points = ShapeAllocator::AllocateArray<double>(3LL * shape->pointCount);
+    for (int cell = 0; cell < shape->pointCount; ++cell)
+        std::copy_n(Point(firstPoint[cell]), 3, shape->points + 3LL * cell);
+    const int count = KeptCount();
+    shape->planeCount = count;
+    shape->planes = ShapeAllocator::AllocateArray<Plane*>(count);
+    char* run = shape->planePool.AllocateRun(count, 3);
+    for (int k = 0; k < count; ++k) {
+        Plane* plane = reinterpret_cast<Plane*>(run + k * PlanePool::Bytes(3));
+        plane->vertexCount = 3;
+        std::copy_n(kept[k].cells, 3, plane->vertices);
+        shape->planes[k] = plane;
+    }
+    CopyTexCoords(*shape);
+    shape->textureExtent = source.textureExtent;
+    return shape;
+}
+
+const double* GridClustering::Point(int i) const {
+    return source.points + 3LL * i;
+}
+
+std::int64_t GridClustering::Key(const double* p) const {
+    std::int64_t key = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        const double at = std::floor((p[axis] - low[axis]) / cellSize);
+        key = key << keyBits | static_cast<std::int64_t>(std::clamp(at, 0.0, double(keyLimit - 1)));
+    }
+    return key;
+}
+
+std::int64_t GridClustering::SortedKey(const int* cells) {
+    int s[3] = {cells[0], cells[1], cells[2]};
+    std::sort(s, s + 3);
+    return (std::int64_t(s[0]) << keyBits | s[1]) << keyBits | s[2];
+}
+
+// The kept triangles are in the shape's order, so those with a record of their own come
+// first, as in the shape.
+void GridClustering::CopyTexCoords(FstShape& shape) const {
+    if (source.texCoords == nullptr || source.texCoordCount <= 0)
+        return;
+    int count = 0;
+    while (count < KeptCount() && kept[count].source < source.texCoordCount)
+        ++count;
+    shape.texCoordCount = count;
+    shape.texCoords = ShapeAllocator::AllocateArray<PlaneTexCoords>(count);
+    for (int k = 0; k < count; ++k)
+        shape.texCoords[k] = source.texCoords[kept[k].source];
+}

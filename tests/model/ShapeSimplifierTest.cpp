@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <thread>
+
+#include "FstShape.h"
+#include "ShapeAllocator.h"
+#include "ShapeSimplifier.h"
+
+namespace {
+
+constexpr double span = 300.0;
+const std::atomic<bool> goOn = false;
+
+// n x n cells of two triangles each over a wavy square of side span, the texture spread
+// over all of it: a point at (x, y) has the texture position (x, y) / span. A rough one
+// is a saw in depth, a tooth every seven points, about a cell of the simplified grid deep.
+std::unique_ptr<FstShape> Grid(int n, bool textured = true, bool rough = false) {
+    auto shape = std::make_unique<FstShape>();
+    const int across = n + 1;
+    shape->pointCount = across * across;
+    shape->points = ShapeAllocator::AllocateArray<double>(3LL * shape->pointCount);
+    for (int i = 0; i < shape->pointCount; ++i) {
+        double* p = shape->points + 3LL * i;
+        p[0] = span * (i % across) / n;
+        p[1] = span * (i / across) / n;
+        p[2] = rough ? 5.0 * ((i % across + i / across) % 7) / 7.0
+                     : 10.0 * std::sin(p[0] / 20.0) * std::cos(p[1] / 30.0);
+    }
+    shape->planeCount = 2 * n * n;
+    shape->planes = ShapeAllocator::AllocateArray<Plane*>(shape->planeCount);
+    if (textured) {
+        shape->texCoordCount = shape->planeCount;
+        shape->texCoords = ShapeAllocator::AllocateArray<PlaneTexCoords>(shape->planeCount);
+    }
+    for (int cell = 0, k = 0; cell < n * n; ++cell) {
+        const int a = cell / n * across + cell % n;
+        const int halves[2][3] = {{a, a + 1, a + across + 1}, {a, a + across + 1, a + across}};
+        for (const auto& corners : halves) {
+            Plane* plane = shape->planePool.Allocate(3);
+            std::copy_n(corners, 3, plane->vertices);
+            shape->planes[k] = plane;
+            if (textured) {
+                const double* p[3] = {shape->points + 3LL * corners[0], shape->points + 3LL * corners[1],
+                                      shape->points + 3LL * corners[2]};
+                shape->texCoords[k] = {p[0][0] / span, p[0][1] / span, p[1][0] / span,
+                                       p[1][1] / span, p[2][0] / span, p[2][1] / span};
+            }
+            ++k;
+        }
+    }
+    return shape;
+}
+
+struct Box {
+    double low[3] = {INFINITY, INFINITY, INFINITY};
+    double high[3] = {-INFINITY, -INFINITY, -INFINITY};
+};
+
+Box BoxOf(const FstShape& shape) {
+    Box box;
+    for (int i = 0; i < 3 * shape.pointCount; ++i) {
+        box.low[i % 3] = std::min(box.low[i % 3], shape.points[i]);
+        box.high[i % 3] = std::max(box.high[i % 3], shape.points[i]);
+    }
+    return box;
+}
+
+TEST(ShapeSimplifierTest, KeepsTheBoxThePointsAndTheTexturePlaces) {
+    const auto grid = Grid(300);
+    const auto simple = ShapeSimplifier::Build(*grid, 5000, goOn);
+    ASSERT_NE(simple, nullptr);
+    EXPECT_LE(simple->planeCount, 5000);
+    EXPECT_GE(simple->planeCount, 2500);
+    EXPECT_EQ(simple->texCoordCount, simple->planeCount);
+    const Box full = BoxOf(*grid), box = BoxOf(*simple);
+    for (int axis = 0; axis < 2; ++axis) {
+        EXPECT_NEAR(box.low[axis], full.low[axis], 0.03 * span) << axis;
+        EXPECT_NEAR(box.high[axis], full.high[axis], 0.03 * span) << axis;
+    }
+    // Each point is one of the grid's, and each corner's texture position lies within a
+    // few cells of the one the grid gives that point.
+    const double cell = span / std::sqrt(simple->planeCount / 2.0);
+    for (int k = 0; k < simple->planeCount; ++k) {
+        const int* v = simple->planes[k]->vertices;
+        const PlaneTexCoords& t = simple->texCoords[k];
+        const double s[3][2] = {{t.s1, t.t1}, {t.s2, t.t2}, {t.s3, t.t3}};
+        for (int j = 0; j < 3; ++j) {
+            const double* p = simple->points + 3LL * v[j];
+            const double step = span / 300;
+            ASSERT_NEAR(std::remainder(p[0], step), 0.0, 1e-9);
+            ASSERT_NEAR(std::remainder(p[1], step), 0.0, 1e-9);
+            ASSERT_NEAR(s[j][0] * span, p[0], 2 * cell) << k;
+            ASSERT_NEAR(s[j][1] * span, p[1], 2 * cell) << k;
+        }
+    }
+}
+
+TEST(ShapeSimplifierTest, TakesAtMostATenthOfTheShapesMemory) {
+    for (const bool textured : {true, false}) {
+        const auto grid = Grid(200, textured);
+        const auto simple = ShapeSimplifier::Build(*grid, grid->planeCount, goOn);
+        ASSERT_NE(simple, nullptr);
+        EXPECT_LE(ShapeSimplifier::ArrayBytes(*simple), 0.1 * ShapeSimplifier::ArrayBytes(*grid));
+        EXPECT_GT(ShapeSimplifier::ArrayBytes(*simple), 0.05 * ShapeSimplifier::ArrayBytes(*grid));
+        EXPECT_EQ(simple->texCoords != nullptr, textured);
+    }
+}
+
+// A rough surface keeps more than two triangles a cell: the grid is made coarser until
+// they fit.
+TEST(ShapeSimplifierTest, RoughSurfaceFitsTheTarget) {
+    const auto grid = Grid(700, true, true);
+    for (const int target : {20000, 70000}) {
+        const auto simple = ShapeSimplifier::Build(*grid, target, goOn);
+        ASSERT_NE(simple, nullptr) << target;
+        EXPECT_LE(simple->planeCount, target);
+        EXPECT_GE(simple->planeCount, target / 4);
+    }
+}
+
+// Planes that the frame does not draw as triangles stay out, and those without a
+// texture record of their own keep none.
+TEST(ShapeSimplifierTest, KeepsOnlyTheTrianglesTheFrameDraws) {
+    const auto grid = Grid(100);
+    const int broken = grid->planeCount / 4;
+    for (int k = 0; k < broken; ++k)
+        if (k % 3 == 0)
+            grid->planes[k] = nullptr;
+        else if (k % 3 == 1)
+            grid->planes[k]->vertices[2] = grid->pointCount;
+        else
+            grid->planes[k]->vertexCount = 2;
+    grid->texCoordCount = grid->planeCount / 2;
+    const auto simple = ShapeSimplifier::Build(*grid, 2000, goOn);
+    ASSERT_NE(simple, nullptr);
+    EXPECT_LT(simple->texCoordCount, simple->planeCount);
+    EXPECT_GT(simple->texCoordCount, 0);
+    for (int k = 0; k < simple->planeCount; ++k) {
+        EXPECT_EQ(simple->planes[k]->vertexCount, 3);
+        for (int j = 0; j < 3; ++j)
+            EXPECT_LT(simple->planes[k]->vertices[j], simple->pointCount);
+        // The quarter without drawable planes is the bottom of the grid.
+        EXPECT_GT(simple->points[3LL * simple->planes[k]->vertices[0] + 1], 0.2 * span);
+    }
+}
+
+TEST(ShapeSimplifierTest, NothingToKeep) {
+    FstShape empty;
+    EXPECT_EQ(ShapeSimplifier::Build(empty, 1000, goOn), nullptr);
+    const auto unseen = Grid(20);
+    std::fill_n(unseen->points, 3 * unseen->pointCount, NAN);
+    EXPECT_EQ(ShapeSimplifier::Build(*unseen, 100, goOn), nullptr);
+    const auto grid = Grid(20);
+    EXPECT_EQ(ShapeSimplifier::Build(*grid, 0, goOn), nullptr);
+    const std::atomic<bool> stop = true;
+    EXPECT_EQ(ShapeSimplifier::Build(*grid, 100, stop), nullptr);
+}
+
+TEST(ShapeSimplifierTest, BuildsOnAnotherThreadAndDropsWhenStopped) {
+    const auto grid = Grid(400);
+    ShapeSimplifier simplifier;
+    EXPECT_EQ(simplifier.Result(), nullptr);
+    simplifier.Start(*grid, 3000);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (simplifier.Result() == nullptr && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_NE(simplifier.Result(), nullptr);
+    EXPECT_LE(simplifier.Result()->planeCount, 3000);
+    simplifier.Stop();
+    EXPECT_EQ(simplifier.Result(), nullptr);
+    // Stopped at once, the build leaves nothing.
+    simplifier.Start(*grid, 3000);
+    simplifier.Stop();
+    EXPECT_EQ(simplifier.Result(), nullptr);
+}
+
+}  // namespace
