@@ -1,6 +1,7 @@
 #include "StagedFile.h"
 
 #include <cerrno>
+#include <unistd.h>
 
 StagedFile::StagedFile(const std::string& path, int& error)
     : file(std::fopen(path.c_str(), "wb")), error(error) {
@@ -8,8 +9,14 @@ StagedFile::StagedFile(const std::string& path, int& error)
         Fail();
 }
 
+// The data reach the disk before the file may take its name: a file system that sets
+// space aside only when it writes (delayed allocation) tells a full disk no sooner.
 StagedFile::~StagedFile() {
-    if (file != nullptr && std::fclose(file) != 0)
+    if (file == nullptr)
+        return;
+    if (std::fflush(file) != 0 || fsync(fileno(file)) != 0)
+        Fail();
+    if (std::fclose(file) != 0)
         Fail();
 }
 
