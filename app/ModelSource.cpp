@@ -1,31 +1,68 @@
 #include "ModelSource.h"
 
 #include <QBuffer>
+#include <QImage>
 #include <QImageReader>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <sys/stat.h>
 
 #include "ByteFile.h"
 #include "FileError.h"
 #include "ModelPaths.h"
+#include "TextureImage.h"
 #include "WindowServices.h"
 
 namespace {
 
-// The whole of a regular file: a FIFO or a device, which could block or never end, is not
-// read.
-bool ReadWhole(const std::string& path, QByteArray& bytes) {
+// The whole of a regular file of at most maxBytes, read into a buffer of its size: a FIFO
+// or a device, which could block or never end, is not read, nor a file larger than the
+// bound, and one that grows while it is read is refused.
+bool ReadWhole(const std::string& path, std::uint64_t maxBytes, QByteArray& bytes) {
     ByteFile file;
-    if (!file.OpenFile(path))
+    struct stat status;
+    if (!file.OpenFile(path) || stat(path.c_str(), &status) != 0 || std::uint64_t(status.st_size) > maxBytes)
         return false;
-    char block[65536];
+    bytes.resize(qsizetype(status.st_size) + 1);
+    qsizetype done = 0;
     try {
-        for (int read; (read = file.Read(block, sizeof block)) > 0;)
-            bytes.append(block, read);
+        for (int read = 1; read > 0 && done < bytes.size(); done += read)
+            read = file.Read(bytes.data() + done, int(std::min<qsizetype>(bytes.size() - done, 1 << 30)));
     } catch (const FileError&) {
         return false;
     }
+    if (done > status.st_size)
+        return false;
+    bytes.resize(done);
     return true;
+}
+
+// A file that holds more than a megabyte beyond its decoded pixels carries something else
+// (a sparse tail, data appended): the image is then taken from the decoded pixels, as the
+// view takes it, and the file is not read.
+bool TakenAsFound(std::uint64_t fileBytes, std::uint64_t pixelBytes) {
+    return fileBytes <= pixelBytes + (1 << 20);
+}
+
+// The image as a PNG file; empty when it cannot be encoded.
+QByteArray PngFile(const TextureImage& image) {
+    const QImage::Format format = image.bitsPerPixel == 8    ? QImage::Format_Grayscale8
+                                  : image.bitsPerPixel == 24 ? QImage::Format_BGR888
+                                                             : QImage::Format_ARGB32;
+    QImage decoded(image.width, image.height, format);
+    const std::size_t rowBytes = std::size_t(image.width) * std::size_t(image.bitsPerPixel / 8);
+    for (int row = 0; row < image.height; ++row)
+        std::memcpy(decoded.scanLine(row), image.pixels.data() + std::size_t(image.height - 1 - row) * rowBytes,
+                    rowBytes);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    return !decoded.isNull() && decoded.save(&buffer, "PNG") ? bytes : QByteArray();
 }
 
 }  // namespace
@@ -46,33 +83,60 @@ bool ModelSource::Load(const std::string& path) {
     return true;
 }
 
-// The size of the image comes from its header where it has one, as the view would decode
-// it; the texture coordinates are read with it. A texture whose coordinates do not match
-// the planes is left out, as the view shows no surface then.
+// The image is decoded under the viewer's rules, with what the export holds beside the
+// decoded pixels counted: the file's bytes, a copy of the image and its PNG file as it
+// grows. The texture coordinates are read with its size. A texture whose coordinates do
+// not match the planes is left out, as the view shows no surface then.
 void ModelSource::LoadTexture(const std::string& baseName, const std::string& txPath) {
     std::string name;
     if (shape.ReadTexCoords(txPath, -1, -1, name) != 1)
         return;
     const std::string found = ModelPaths::TexturePath(name, baseName);
-    QByteArray bytes;
-    QSize size;
-    if (ReadWhole(found, bytes)) {
-        QBuffer buffer(&bytes);
-        QImageReader reader(&buffer);
-        size = reader.size();
-        if (!size.isValid())
-            size = reader.read().size();
-        imageFormat = reader.format();
-    }
-    if (size.isEmpty()) {
+    struct stat status;
+    const std::uint64_t fileBytes = stat(found.c_str(), &status) == 0 ? std::uint64_t(status.st_size) : 0;
+    TextureImage image;
+    const auto afterwards = [fileBytes](int width, int height, int bitsPerPixel) {
+        const std::uint64_t pixelBytes = std::uint64_t(width) * std::uint64_t(height) * std::uint64_t(bitsPerPixel) / 8;
+        return (TakenAsFound(fileBytes, pixelBytes) ? fileBytes : 0) + 3 * pixelBytes;
+    };
+    if (!image.Load(found, std::numeric_limits<int>::max(), afterwards)) {
         WindowServices::MessageBox("Cannot load image " + found + "\n");
         return;
     }
-    if (shape.ReadTexCoords(txPath, size.width(), size.height(), name) != 1)
+    if (!TakeImage(found, fileBytes, image) ||
+        shape.ReadTexCoords(txPath, image.width, image.height, name) != 1) {
+        imageBytes = embeddedBytes = {};
         return;
+    }
     imageName = name;
     imagePath = found;
-    imageBytes = bytes;
+}
+
+bool ModelSource::TakeImage(const std::string& found, std::uint64_t fileBytes, const TextureImage& image) {
+    if (image.bitsPerPixel != 8 && image.bitsPerPixel != 24 && image.bitsPerPixel != 32) {
+        WindowServices::MessageBox("Can read only 8,24 or 32 bits images!");
+        return false;
+    }
+    const bool asFound = TakenAsFound(fileBytes, image.pixels.size());
+    if (asFound && !ReadWhole(found, std::min(fileBytes, TextureImage::AllowedBytes()), imageBytes)) {
+        WindowServices::MessageBox("Cannot load image " + found + "\n");
+        return false;
+    }
+    imageAsFound = asFound;
+    QBuffer buffer(&imageBytes);
+    imageFormat = asFound ? QImageReader(&buffer).format() : QByteArray();
+    if (imageFormat == "png" || imageFormat == "jpeg") {
+        embeddedBytes = imageBytes;
+        embeddedFormat = imageFormat;
+        return true;
+    }
+    embeddedBytes = PngFile(image);
+    embeddedFormat = "png";
+    if (!asFound) {
+        imageBytes = embeddedBytes;
+        imageFormat = "png";
+    }
+    return !embeddedBytes.isEmpty();
 }
 
 bool ModelSource::Textured(int plane) const {
@@ -91,4 +155,9 @@ bool ModelSource::Valid(int plane) const {
             return false;
     }
     return true;
+}
+
+std::string ModelSource::ImageExtension() const {
+    const std::string extension = std::filesystem::path(imagePath).extension().string();
+    return imageAsFound && !extension.empty() ? extension : "." + imageFormat.toStdString();
 }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <cstdint>
 #include <string>
 
 #include "FstShape.h"
+
+class TextureImage;
 
 // A model read the way the viewer reads it (its shape file, its texture coordinates and
 // the size of the image they name), without a window or OpenGL: what an export writes.
@@ -16,15 +19,29 @@ public:
     bool Textured(int plane) const;
     // Whether every corner of plane i is one of the points, with finite coordinates.
     bool Valid(int plane) const;
+    // The extension for the image file written beside an export: the found file's where
+    // its bytes are written as found and it has one, else the format's (".png").
+    std::string ImageExtension() const;
 
     FstShape shape;
     // The image as the texture-coordinate file names it and as found; empty without one.
     std::string imageName;
     std::string imagePath;
+    // The image file to write beside an export: the file as found, or, where the file
+    // holds far more than its image, the decoded image as PNG.
     QByteArray imageBytes;
-    // The image's format as Qt names it ("png", "jpeg", ...).
+    // The format of imageBytes as Qt names it ("png", "jpeg", ...).
     QByteArray imageFormat;
+    // Whether imageBytes are the file's bytes as found.
+    bool imageAsFound = false;
+    // The image as a PNG or JPEG file, the formats glTF holds.
+    QByteArray embeddedBytes;
+    QByteArray embeddedFormat;
 
 private:
     void LoadTexture(const std::string& baseName, const std::string& txPath);
+    // Takes the image's bytes from the file found, or from the decoded image; false, with
+    // the viewer's message, when its depth is one the viewer does not upload or the bytes
+    // cannot be had.
+    bool TakeImage(const std::string& found, std::uint64_t fileBytes, const TextureImage& image);
 };

@@ -1,7 +1,5 @@
 #include "ShapeExporter.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <algorithm>
 #include <cctype>
 #include <assimp/Exporter.hpp>
@@ -94,15 +92,10 @@ aiMaterial* TexturedMaterial(const std::string& reference) {
     return material;
 }
 
-// glTF holds PNG and JPEG images only; others are embedded as PNG.
+// glTF holds PNG and JPEG images only; others come as PNG.
 aiTexture* EmbeddedTexture(const ModelSource& source) {
-    QByteArray bytes = source.imageBytes;
-    QByteArray hint = source.imageFormat == "jpeg" ? "jpg" : "png";
-    if (source.imageFormat != "png" && source.imageFormat != "jpeg") {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QImage::fromData(source.imageBytes).save(&buffer, "PNG");
-    }
+    const QByteArray& bytes = source.embeddedBytes;
+    const QByteArray hint = source.embeddedFormat == "jpeg" ? "jpg" : "png";
     auto* texture = new aiTexture;
     texture->mWidth = static_cast<unsigned>(bytes.size());
     texture->mHeight = 0;
@@ -283,7 +276,6 @@ bool ShapeExporter::Plain(int plane) const {
 
 std::string ShapeExporter::TextureBeside(const std::string& path) const {
     std::filesystem::path beside(path);
-    const std::string extension = std::filesystem::path(source.imagePath).extension().string();
-    beside.replace_extension(extension.empty() ? "." + source.imageFormat.toStdString() : extension);
+    beside.replace_extension(source.ImageExtension());
     return beside.string();
 }

@@ -1,4 +1,5 @@
 #include <QImage>
+#include <QImageReader>
 #include <algorithm>
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
@@ -7,9 +8,11 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
 
+#include "BombImages.h"
 #include "ConvertSupport.h"
 #include "FstShape.h"
 #include "RowName.h"
@@ -272,6 +275,32 @@ TEST_P(ConvertTextureProblemTest, WritesTheShapeUntextured) {
     EXPECT_FALSE(std::filesystem::exists(model.Path("out.png")));
 }
 
+// An image of 2 MB at most that decodes to a gigabyte or more, with an address space a
+// little above what the converter takes without it: refused before it is decoded, told as
+// the viewer tells it, and the shape written without it.
+TEST(ConvertTexture, RefusesAnImageBombWithLittleMemory) {
+    ScratchFolder model;
+    WriteShapes(model);
+    for (const auto& [image, write] : std::vector<std::pair<std::string, std::function<void(const std::string&)>>>{
+             {"bomb.bmp", [](const std::string& p) { BombImages::WriteRleBmp(p, 16384, 16384); }},
+             {"bomb.png", [](const std::string& p) { BombImages::WritePng(p, 16384, 16384, 4); }}}) {
+        write(model.Path(image));
+        model.Write("shapes.tx", image + "\n5\n0 0 0 0 0 0\n0 16 16 16 8 0\n0 0 0 0 0 0\n0 0 0 0 0 0\n0 0 0 0 0 0\n");
+        const std::string out = model.Path("out.glb");
+        const ConvertRun run =
+            RunConvert({QString::fromStdString(model.Path("shapes.fsd")), QString::fromStdString(out)}, [] {
+                const rlimit limit{rlim_t(1) << 30, rlim_t(1) << 30};
+                setrlimit(RLIMIT_AS, &limit);
+            });
+        EXPECT_EQ(run.status, 0) << image << ": " << run.err;
+        EXPECT_NE(run.err.find("Cannot load image " + model.Path(image) + "\n"), std::string::npos) << run.err;
+        Assimp::Importer importer;
+        const aiScene* scene = Import(importer, out);
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(scene->mNumTextures, 0u);
+    }
+}
+
 const TextureProblemCase textureProblemCases[] = {
     {"MissingImage", [](const ScratchFolder& m) { std::filesystem::remove(m.Path("shapes.png")); },
      "Cannot load image"},
@@ -286,30 +315,91 @@ const TextureProblemCase textureProblemCases[] = {
     {"CountMismatch", [](const ScratchFolder& m) { m.Write("shapes.tx", "shapes.png\n4\n0 0 0 0 0 0\n"); },
      "Texture file does not match fsd file!"},
     {"NoTxFile", [](const ScratchFolder& m) { std::filesystem::remove(m.Path("shapes.tx")); }, ""},
+    {"SixteenBitsAChannel",
+     [](const ScratchFolder& m) {
+         QImage deep(8, 8, QImage::Format_RGBA64);
+         deep.fill(Qt::red);
+         deep.save(QString::fromStdString(m.Path("shapes.png")));
+     },
+     "Can read only 8,24 or 32 bits images!"},
+    // "BM" and then nothing but a sparse stretch of 30 GB: refused from its header, unread.
+    {"SparseBmp",
+     [](const ScratchFolder& m) {
+         m.Write("shapes.tx", "shapes.bmp\n5\n0 0 0 0 0 0\n0 16 16 16 8 0\n0 0 0 0 0 0\n0 0 0 0 0 0\n0 0 0 0 0 0\n");
+         m.Write("shapes.bmp", "BM");
+         std::filesystem::resize_file(m.Path("shapes.bmp"), std::uintmax_t(30) << 30);
+     },
+     "Cannot load image"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Problems, ConvertTextureProblemTest, testing::ValuesIn(textureProblemCases),
                          RowName());
 
-// glTF holds PNG and JPEG only: a BMP texture is embedded as PNG with the same pixels.
-TEST(ConvertTexture, EmbedsOtherImagesAsPng) {
+struct EmbeddedCase {
+    const char* name;
+    const char* image;
+    int side;
+    std::uintmax_t sparseTail;  // bytes the file is stretched to, none when 0
+};
+
+void PrintTo(const EmbeddedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ConvertEmbeddedTest : public testing::TestWithParam<EmbeddedCase> {};
+
+bool IsWholePng(const QByteArray& bytes) {
+    return bytes.startsWith("\x89PNG\r\n\x1a\n") && bytes.endsWith(QByteArray("IEND\xae\x42\x60\x82", 8));
+}
+
+// glTF holds PNG and JPEG only: another image, or one whose file holds far more than the
+// image, is embedded as one whole PNG file of the same pixels, and labelled so; beside an
+// OBJ such a file is written as that PNG.
+TEST_P(ConvertEmbeddedTest, EmbedsAWholePngOfTheSamePixels) {
+    const EmbeddedCase& c = GetParam();
     ScratchFolder model;
     WriteShapes(model);
-    model.WriteImage("shapes.bmp", 16, 16, 0xff0ac81e);
-    model.Write("shapes.tx", "shapes.bmp\n5\n0 0 0 0 0 0\n0 16 16 16 8 0\n0 0 0 0 0 0\n0 0 0 0 0 0\n"
-                             "0 0 0 0 0 0\n");
+    model.WriteImage(c.image, c.side, c.side, 0xff0ac81e);
+    if (c.sparseTail > 0)
+        std::filesystem::resize_file(model.Path(c.image), c.sparseTail);
+    model.Write("shapes.tx", std::string(c.image) + "\n5\n0 0 0 0 0 0\n0 16 16 16 8 0\n0 0 0 0 0 0\n"
+                                                    "0 0 0 0 0 0\n0 0 0 0 0 0\n");
     const std::string out = model.Path("out.glb");
-    ASSERT_EQ(RunConvert({QString::fromStdString(model.Path("shapes.fsd")), QString::fromStdString(out)}).status, 0);
+    const ConvertRun run = RunConvert({QString::fromStdString(model.Path("shapes.fsd")), QString::fromStdString(out)});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("Cannot load image"), std::string::npos) << run.err;
     Assimp::Importer importer;
     const aiScene* scene = Import(importer, out);
     ASSERT_NE(scene, nullptr);
     ASSERT_EQ(scene->mNumTextures, 1u);
     const aiTexture& texture = *scene->mTextures[0];
+    EXPECT_STREQ(texture.achFormatHint, "png");
     const QByteArray bytes(reinterpret_cast<const char*>(texture.pcData), texture.mWidth);
-    EXPECT_TRUE(bytes.startsWith("\x89PNG"));
-    const QImage embedded = QImage::fromData(bytes);
-    ASSERT_EQ(embedded.size(), QSize(16, 16));
+    EXPECT_TRUE(IsWholePng(bytes)) << bytes.size() << " bytes";
+    QImageReader::setAllocationLimit(1024);  // megabytes, for the largest image
+    const QImage embedded = QImage::fromData(bytes, "PNG");
+    ASSERT_EQ(embedded.size(), QSize(c.side, c.side));
     EXPECT_EQ(embedded.pixel(5, 5), qRgb(10, 200, 30));
+
+    const std::string obj = model.Path("out.obj");
+    ASSERT_EQ(RunConvert({QString::fromStdString(model.Path("shapes.fsd")), QString::fromStdString(obj)}).status, 0);
+    if (c.sparseTail > 0)
+        EXPECT_TRUE(IsWholePng(QByteArray::fromStdString(ReadFile(model.Path("out.png")))));
+    else
+        EXPECT_EQ(ReadFile(model.Path(std::filesystem::path("out").replace_extension(
+                      std::filesystem::path(c.image).extension()).string())),
+                  ReadFile(model.Path(c.image)));
 }
+
+const EmbeddedCase embeddedCases[] = {
+    {"Bmp", "shapes.bmp", 16, 0},
+    {"Bmp256", "shapes.bmp", 256, 0},
+    // Above Qt's own limit of what it decodes without being told otherwise.
+    {"Bmp6000", "shapes.bmp", 6000, 0},
+    {"PngWithSparseTail", "shapes.png", 16, std::uintmax_t(1) << 30},
+    {"BmpWithSparseTail", "shapes.bmp", 16, std::uintmax_t(3) << 30},
+};
+
+INSTANTIATE_TEST_SUITE_P(Images, ConvertEmbeddedTest, testing::ValuesIn(embeddedCases), RowName());
 
 }  // namespace
