@@ -50,6 +50,11 @@ int ReadCommandLine(int argc, char** argv, std::vector<std::string>& paths) {
                      paths[1].c_str(), ShapeExporter::SupportedList().c_str());
         return 2;
     }
+    const std::string problem = ShapeExporter::NameProblem(paths[1]);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "vantiro-convert: cannot write %s: %s\n", paths[1].c_str(), problem.c_str());
+        return 2;
+    }
     return -1;
 }
 

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -157,7 +158,12 @@ bool ModelSource::Valid(int plane) const {
     return true;
 }
 
+// The found file's extension is taken only of letters and digits: it is written into the
+// material library beside an OBJ file.
 std::string ModelSource::ImageExtension() const {
     const std::string extension = std::filesystem::path(imagePath).extension().string();
-    return imageAsFound && !extension.empty() ? extension : "." + imageFormat.toStdString();
+    const bool plain = extension.size() > 1 && std::all_of(extension.begin() + 1, extension.end(), [](unsigned char c) {
+                           return std::isalnum(c);
+                       });
+    return imageAsFound && plain ? extension : "." + imageFormat.toStdString();
 }

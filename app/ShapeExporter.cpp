@@ -51,6 +51,22 @@ const Format* FindFormat(const std::string& path) {
     return nullptr;
 }
 
+// The part of path after its last '/'.
+std::string FileName(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool IsControl(unsigned char c) {
+    return c < 0x20 || c == 0x7f;
+}
+
+// A name in a material library line (OBJ's mtllib, map_Kd) that starts with '-' would be
+// read as an option.
+std::string MaterialReference(const std::string& name) {
+    return name.starts_with("-") ? "./" + name : name;
+}
+
 aiMesh* NewMesh(unsigned faces, unsigned corners, bool withTexture) {
     auto* mesh = new aiMesh;
     mesh->mNumFaces = faces;
@@ -133,6 +149,21 @@ std::string ShapeExporter::SupportedList() {
     return list;
 }
 
+// Every format ends a name at a line break. OBJ and its material library have no escape
+// at all: '#' starts a comment there. A .gltf file names its buffer file by a URI, where
+// '%', '#' and '?' have meanings of their own; Assimp's reader, the one at hand, takes
+// no percent-encoding. Readers of both take '\\' for a folder's separator.
+std::string ShapeExporter::NameProblem(const std::string& path) {
+    const std::string name = FileName(path);
+    if (std::any_of(name.begin(), name.end(), IsControl))
+        return "its name holds a line break or another control character";
+    const std::string extension = Extension(path);
+    const char* reserved = extension == ".obj" ? "#\\" : extension == ".gltf" ? "%#?\\" : "";
+    if (name.find_first_of(reserved) != std::string::npos)
+        return "a " + extension + " file cannot name the files beside it when the name holds any of " + reserved;
+    return {};
+}
+
 bool ShapeExporter::Write(const std::string& path) const {
     const Format& format = *FindFormat(path);
     const bool textured = !source.imageBytes.isEmpty() && format.texture != TextureUse::none;
@@ -140,7 +171,7 @@ bool ShapeExporter::Write(const std::string& path) const {
         textured && format.texture == TextureUse::beside ? TextureBeside(path) : std::string();
     const std::string reference =
         format.texture == TextureUse::embedded ? "*0"
-                                               : std::filesystem::path(besideTexture).filename().string();
+                                               : MaterialReference(std::filesystem::path(besideTexture).filename().string());
     const std::unique_ptr<aiScene> scene = BuildScene(reference, textured && format.texture == TextureUse::embedded);
     if (scene->mNumMeshes == 0) {
         std::fprintf(stderr, "vantiro-convert: the model has no planes to write\n");

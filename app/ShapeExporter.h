@@ -19,6 +19,9 @@ public:
     static bool Supported(const std::string& path);
     // The extensions of the formats, for messages: ".obj, .ply, ...".
     static std::string SupportedList();
+    // Why the output's name (and the names made from it for the files beside it) cannot
+    // be written into the file of the format path names, for a message; empty when it can.
+    static std::string NameProblem(const std::string& path);
     // Writes the model to path; false, with a message on standard error, on failure.
     bool Write(const std::string& path) const;
 
@@ -27,6 +30,7 @@ private:
     // files; false, with the reason told, when any of them cannot be written.
     bool Save(const aiScene& scene, const char* formatId, unsigned preprocessing,
               const std::string& path, const std::string& besideTexture) const;
+
     std::unique_ptr<aiScene> BuildScene(const std::string& textureReference,
                                         bool embedTexture) const;
     aiMesh* TexturedMesh() const;

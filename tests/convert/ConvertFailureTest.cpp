@@ -81,6 +81,19 @@ const FailureCase failureCases[] = {
      "Usage: vantiro-convert"},
     {"UnknownOption", [](const ScratchFolder& m) { return QStringList{"--fast", In(m, "shapes.fsd"), In(m, "o.obj")}; },
      2, "unknown option --fast"},
+    // Names that would add lines or change meaning in the files that name them.
+    {"LineBreakInName", [](const ScratchFolder& m) { return QStringList{In(m, "shapes.fsd"), In(m, "a\nv 9 9 9\nx.obj")}; },
+     2, "its name holds a line break or another control character"},
+    {"TabInPlyName", [](const ScratchFolder& m) { return QStringList{In(m, "shapes.fsd"), In(m, "a\tb.ply")}; }, 2,
+     "control character"},
+    {"HashInObjName", [](const ScratchFolder& m) { return QStringList{In(m, "shapes.fsd"), In(m, "a#b.obj")}; }, 2,
+     "a .obj file cannot name the files beside it"},
+    {"BackslashInObjName", [](const ScratchFolder& m) { return QStringList{In(m, "shapes.fsd"), In(m, "a\\b.obj")}; }, 2,
+     "a .obj file cannot name the files beside it"},
+    {"PercentInGltfName", [](const ScratchFolder& m) { return QStringList{In(m, "shapes.fsd"), In(m, "a%20b.gltf")}; },
+     2, "a .gltf file cannot name the files beside it"},
+    {"QueryInGltfName", [](const ScratchFolder& m) { return QStringList{In(m, "shapes.fsd"), In(m, "a?b.gltf")}; }, 2,
+     "a .gltf file cannot name the files beside it"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Failures, ConvertFailureTest, testing::ValuesIn(failureCases),

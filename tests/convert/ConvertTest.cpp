@@ -335,6 +335,55 @@ const TextureProblemCase textureProblemCases[] = {
 INSTANTIATE_TEST_SUITE_P(Problems, ConvertTextureProblemTest, testing::ValuesIn(textureProblemCases),
                          RowName());
 
+struct NameCase {
+    const char* name;
+    const char* output;
+    const char* image;  // as the .tx file names it
+    const char* besideImage;  // beside an OBJ output; empty for other formats
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ConvertNameTest : public testing::TestWithParam<NameCase> {};
+
+// Names that every format can hold are written as they are, and read back to the files
+// they name: the material library and the image beside an OBJ file, the buffer beside a
+// .gltf file.
+TEST_P(ConvertNameTest, ReadsBackToTheFilesItNames) {
+    const NameCase& c = GetParam();
+    ScratchFolder model;
+    WriteShapes(model);
+    std::filesystem::rename(model.Path("shapes.png"), model.Path(c.image));
+    model.Write("shapes.tx", std::string(c.image) + "\n5\n0 0 0 0 0 0\n0 16 16 16 8 0\n0 0 0 0 0 0\n"
+                                                    "0 0 0 0 0 0\n0 0 0 0 0 0\n");
+    const std::string out = model.Path(c.output);
+    const ConvertRun run = RunConvert({QString::fromStdString(model.Path("shapes.fsd")), QString::fromStdString(out)});
+    ASSERT_EQ(run.status, 0) << run.err;
+    Assimp::Importer importer;
+    const aiScene* scene = Import(importer, out);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_GE(FaceSizes(*scene).size(), 2u);  // the square is two triangles in glTF
+    if (std::string(c.besideImage).empty())
+        return;
+    const std::string reference = TextureReference(*scene);
+    EXPECT_EQ(std::filesystem::path(reference).filename().string(), c.besideImage);
+    EXPECT_EQ(ReadFile(model.Path(reference)), ReadFile(model.Path(c.image)));
+}
+
+const NameCase nameCases[] = {
+    {"SpacesInObjName", "my model.obj", "shapes.png", "my model.png"},
+    {"ObjNameStartingWithADash", "-s 2 2 2.obj", "shapes.png", "-s 2 2 2.png"},
+    {"QuoteInGltfName", "a\"b c.gltf", "shapes.png", ""},
+    {"BackslashInGlbName", "a\\b.glb", "shapes.png", ""},
+    // The image's own extension goes into the material library: one that is not plain
+    // letters and digits gives way to the format's.
+    {"ImageExtensionWithASpace", "out.obj", "shapes.p -bm 5", "out.png"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, ConvertNameTest, testing::ValuesIn(nameCases), RowName());
+
 struct EmbeddedCase {
     const char* name;
     const char* image;
