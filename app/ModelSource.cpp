@@ -140,19 +140,27 @@ bool ModelSource::TakeImage(const std::string& found, std::uint64_t fileBytes, c
     return !embeddedBytes.isEmpty();
 }
 
+// Texture coordinates beyond single precision would be written as infinity: such a plane
+// is written without texture.
 bool ModelSource::Textured(int plane) const {
-    return !imageBytes.isEmpty() && plane < shape.texCoordCount &&
-           shape.planes[plane]->vertexCount == 3 && Valid(plane);
+    if (imageBytes.isEmpty() || plane >= shape.texCoordCount || shape.planes[plane]->vertexCount != 3 || !Valid(plane))
+        return false;
+    const PlaneTexCoords& t = shape.texCoords[plane];
+    return std::abs(t.s1) <= largestCoordinate && std::abs(t.s2) <= largestCoordinate &&
+           std::abs(t.s3) <= largestCoordinate && std::abs(t.t1) <= largestCoordinate &&
+           std::abs(t.t2) <= largestCoordinate && std::abs(t.t3) <= largestCoordinate;
 }
 
-// A point beyond double's range (read as infinity) has no place in another format either.
+// A corner beyond largestCoordinate, or beyond double's range (read as infinity, or NaN),
+// has no place in another format.
 bool ModelSource::Valid(int plane) const {
     const Plane& p = *shape.planes[plane];
     for (int k = 0; k < p.vertexCount; ++k) {
         if (p.vertices[k] < 0 || p.vertices[k] >= shape.pointCount)
             return false;
         const double* point = shape.points + 3 * static_cast<std::size_t>(p.vertices[k]);
-        if (!std::isfinite(point[0]) || !std::isfinite(point[1]) || !std::isfinite(point[2]))
+        if (!(std::abs(point[0]) <= largestCoordinate && std::abs(point[1]) <= largestCoordinate &&
+              std::abs(point[2]) <= largestCoordinate))
             return false;
     }
     return true;

@@ -15,9 +15,16 @@ public:
     // Reads the model that path names. False, with a message on standard error, when its
     // shape file cannot be read; a texture that cannot be used is told and left out.
     bool Load(const std::string& path);
-    // Whether plane i is a triangle with texture coordinates of its own.
+    // The formats hold single-precision numbers, and the face normals that STL holds and
+    // readers work out are products of two coordinates' differences: coordinates beyond
+    // this bound would make them infinite.
+    static constexpr double largestCoordinate = 1e18;
+
+    // Whether plane i is a triangle with texture coordinates of its own, none beyond
+    // largestCoordinate.
     bool Textured(int plane) const;
-    // Whether every corner of plane i is one of the points, with finite coordinates.
+    // Whether every corner of plane i is one of the points, with no coordinate beyond
+    // largestCoordinate.
     bool Valid(int plane) const;
     // The extension for the image file written beside an export: the found file's where
     // its bytes are written as found and it has one, else the format's (".png").

@@ -180,7 +180,7 @@ bool ShapeExporter::Write(const std::string& path) const {
     const int left = source.shape.planeCount - static_cast<int>(FaceCount(*scene));
     if (left > 0)
         std::fprintf(stderr, "vantiro-convert: %d planes left out: fewer than three corners, or corners "
-                             "that are not points or lie beyond double's range\n", left);
+                             "that are not points or have a coordinate beyond -1e18 to 1e18\n", left);
     return Save(*scene, format.assimpId, format.preprocessing, path, besideTexture);
 }
 
@@ -270,7 +270,8 @@ aiMesh* ShapeExporter::TexturedMesh() const {
 }
 
 // Planes of fewer than three corners have no surface, and a corner that is not one of
-// the points, or lies beyond double's range, has no place: such planes are left out.
+// the points, or lies too far for the formats' numbers, has no place: such planes are left
+// out.
 aiMesh* ShapeExporter::PlainMesh() const {
     const FstShape& shape = source.shape;
     unsigned faces = 0;

@@ -1,6 +1,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <algorithm>
+#include <cmath>
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
 #include <filesystem>
@@ -334,6 +335,50 @@ const TextureProblemCase textureProblemCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Problems, ConvertTextureProblemTest, testing::ValuesIn(textureProblemCases),
                          RowName());
+
+class ConvertNumberTest : public testing::TestWithParam<const char*> {};
+
+bool AllFinite(const aiVector3D* values, unsigned count) {
+    for (unsigned i = 0; values != nullptr && i < count; ++i)
+        if (!std::isfinite(values[i].x) || !std::isfinite(values[i].y) || !std::isfinite(values[i].z))
+            return false;
+    return true;
+}
+
+// Points beyond single precision (1e300, 1e39) and those whose face normals would overflow
+// it (5e18) leave their planes out, told; a point at 1e17 stays; texture coordinates
+// beyond it leave their triangle untextured. Every number written is finite.
+TEST_P(ConvertNumberTest, WritesOnlyFiniteNumbers) {
+    ScratchFolder model;
+    model.Write("far.fsd", "1 FSTShape\n1\n0\n7\n0 0 0\n1 0 0\n0 1 0\n1e300 1 1\n0 -1e39 0\n0 0 5e18\n1e17 1e17 0\n"
+                           "6\n0 3 0 1 2\n0 3 0 1 3\n0 3 0 1 4\n0 3 0 1 5\n0 3 0 1 6\n0 3 0 2 6\n");
+    model.Write("far.tx", "far.png\n6\n0 0 16 0 0 16\n0 0 16 0 0 16\n0 0 16 0 0 16\n0 0 16 0 0 16\n0 0 16 0 0 16\n"
+                          "0 0 1e300 0 0 16\n");
+    model.WriteImage("far.png", 16, 16);
+    const std::string out = model.Path(std::string("far") + GetParam());
+    const ConvertRun run = RunConvert({QString::fromStdString(model.Path("far.fsd")), QString::fromStdString(out)});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("3 planes left out"), std::string::npos) << run.err;
+    Assimp::Importer importer;
+    const aiScene* scene = Import(importer, out);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(FaceSizes(*scene).size(), 3u);
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+        const aiMesh& mesh = *scene->mMeshes[m];
+        EXPECT_TRUE(AllFinite(mesh.mVertices, mesh.mNumVertices));
+        EXPECT_TRUE(AllFinite(mesh.mNormals, mesh.mNumVertices));
+        EXPECT_TRUE(AllFinite(mesh.mTextureCoords[0], mesh.mNumVertices));
+    }
+    if (std::string(GetParam()) == ".obj" || std::string(GetParam()) == ".gltf") {
+        const QByteArray text = QByteArray::fromStdString(ReadFile(out)).toLower();
+        EXPECT_FALSE(text.contains("inf") || text.contains("nan")) << "a number written as inf or nan";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ConvertNumberTest, testing::Values(".obj", ".ply", ".stl", ".gltf", ".glb"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param + 1);
+                         });
 
 struct NameCase {
     const char* name;
