@@ -58,19 +58,18 @@ int ReadCommandLine(int argc, char** argv, std::vector<std::string>& paths) {
     return -1;
 }
 
-// The readers tell their own progress; the write is told on the console when the run
-// takes more than half a second.
+// The readers tell their own progress; the write is told on the console, as its bytes go
+// out, when the run takes more than half a second.
 int Convert(const std::string& model, const std::string& out) {
     ProgDlg progress;
     progress.Create();
-    progress.SetRange(0, 1);
     ModelSource source;
     if (!source.Load(model))
         return 1;
     progress.SetWindowText("Writing " + out + "..");
-    if (!ShapeExporter(source).Write(out))
+    if (!ShapeExporter(source).Write(out, progress))
         return 1;
-    progress.SetPos(1);
+    progress.SetPos(100);
     return 0;
 }
 

@@ -5,12 +5,14 @@
 #include <assimp/Exporter.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <vector>
 
 #include "StagingIoSystem.h"
+#include "WriteProgress.h"
 
 namespace {
 
@@ -122,6 +124,28 @@ aiTexture* EmbeddedTexture(const ModelSource& source) {
     return texture;
 }
 
+// Roughly the bytes the exporter writes for the scene: what a vertex and a face's corner
+// take in the format (text lines for OBJ, with normals; base64 for a .gltf's buffer), and
+// the image the file holds or has beside it.
+std::uint64_t ExpectedBytes(const std::string& formatId, const aiScene& scene, std::uint64_t imageBytes) {
+    std::uint64_t vertices = 0, corners = 0, faces = 0;
+    for (unsigned i = 0; i < scene.mNumMeshes; ++i) {
+        vertices += scene.mMeshes[i]->mNumVertices;
+        faces += scene.mMeshes[i]->mNumFaces;
+        for (unsigned f = 0; f < scene.mMeshes[i]->mNumFaces; ++f)
+            corners += scene.mMeshes[i]->mFaces[f].mNumIndices;
+    }
+    const std::uint64_t triangles = corners - 2 * faces;
+    if (formatId == "obj")
+        return 72 * vertices + 24 * corners + imageBytes;
+    if (formatId == "plyb")
+        return 20 * vertices + faces + 4 * corners;
+    if (formatId == "stlb")
+        return 84 + 50 * triangles;
+    const std::uint64_t buffer = 20 * vertices + 12 * triangles + imageBytes;
+    return formatId == "gltf2" ? buffer * 4 / 3 : buffer;
+}
+
 unsigned FaceCount(const aiScene& scene) {
     unsigned faces = 0;
     for (unsigned i = 0; i < scene.mNumMeshes; ++i)
@@ -164,7 +188,7 @@ std::string ShapeExporter::NameProblem(const std::string& path) {
     return {};
 }
 
-bool ShapeExporter::Write(const std::string& path) const {
+bool ShapeExporter::Write(const std::string& path, ProgDlg& progress) const {
     const Format& format = *FindFormat(path);
     const bool textured = !source.imageBytes.isEmpty() && format.texture != TextureUse::none;
     const std::string besideTexture =
@@ -181,13 +205,16 @@ bool ShapeExporter::Write(const std::string& path) const {
     if (left > 0)
         std::fprintf(stderr, "vantiro-convert: %d planes left out: fewer than three corners, or corners "
                              "that are not points or have a coordinate beyond -1e18 to 1e18\n", left);
-    return Save(*scene, format.assimpId, format.preprocessing, path, besideTexture);
+    const QByteArray& image = format.texture == TextureUse::embedded ? source.embeddedBytes : source.imageBytes;
+    WriteProgress written(progress, ExpectedBytes(format.assimpId, *scene, textured ? std::uint64_t(image.size()) : 0));
+    return Save(*scene, format.assimpId, format.preprocessing, path, besideTexture, written);
 }
 
 bool ShapeExporter::Save(const aiScene& scene, const char* formatId, unsigned preprocessing,
-                         const std::string& path, const std::string& besideTexture) const {
+                         const std::string& path, const std::string& besideTexture,
+                         WriteProgress& progress) const {
     Assimp::Exporter exporter;
-    auto* files = new StagingIoSystem;  // the exporter owns it
+    auto* files = new StagingIoSystem(&progress);  // the exporter owns it
     exporter.SetIOHandler(files);
     const bool written = exporter.Export(&scene, formatId, path, preprocessing) == aiReturn_SUCCESS;
     const bool copied = besideTexture.empty() || SameFile(besideTexture, source.imagePath) ||

@@ -5,6 +5,8 @@
 
 #include "ModelSource.h"
 
+class ProgDlg;
+class WriteProgress;
 struct aiMesh;
 struct aiScene;
 
@@ -22,14 +24,15 @@ public:
     // Why the output's name (and the names made from it for the files beside it) cannot
     // be written into the file of the format path names, for a message; empty when it can.
     static std::string NameProblem(const std::string& path);
-    // Writes the model to path; false, with a message on standard error, on failure.
-    bool Write(const std::string& path) const;
+    // Writes the model to path, the bytes written moving the progress; false, with a
+    // message on standard error, on failure.
+    bool Write(const std::string& path, ProgDlg& progress) const;
 
 private:
     // Writes the scene, and the texture beside it if one is named, through the staging
     // files; false, with the reason told, when any of them cannot be written.
     bool Save(const aiScene& scene, const char* formatId, unsigned preprocessing,
-              const std::string& path, const std::string& besideTexture) const;
+              const std::string& path, const std::string& besideTexture, WriteProgress& progress) const;
 
     std::unique_ptr<aiScene> BuildScene(const std::string& textureReference,
                                         bool embedTexture) const;

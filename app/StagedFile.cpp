@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <unistd.h>
 
-StagedFile::StagedFile(const std::string& path, int& error)
-    : file(std::fopen(path.c_str(), "wb")), error(error) {
+#include "WriteProgress.h"
+
+StagedFile::StagedFile(const std::string& path, int& error, WriteProgress* progress)
+    : file(std::fopen(path.c_str(), "wb")), error(error), progress(progress) {
     if (file == nullptr)
         Fail();
 }
@@ -28,6 +30,8 @@ size_t StagedFile::Write(const void* buffer, size_t size, size_t count) {
     const size_t written = file == nullptr ? 0 : std::fwrite(buffer, size, count, file);
     if (written != count)
         Fail();
+    if (progress != nullptr)
+        progress->Add(written * size);
     return written;
 }
 

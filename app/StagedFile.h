@@ -4,12 +4,15 @@
 #include <cstdio>
 #include <string>
 
+class WriteProgress;
+
 // A file that the exporter writes under a temporary name. The first failure of opening,
 // writing or closing it is kept as an errno value in error, which outlives the stream, so
 // that a full disk is not taken for success.
 class StagedFile : public Assimp::IOStream {
 public:
-    StagedFile(const std::string& path, int& error);
+    // progress, when given, is told every byte written.
+    StagedFile(const std::string& path, int& error, WriteProgress* progress);
     ~StagedFile() override;  // closes the file
 
     size_t Read(void* buffer, size_t size, size_t count) override;
@@ -24,4 +27,5 @@ private:
 
     std::FILE* file;
     int& error;
+    WriteProgress* progress;
 };

@@ -23,6 +23,8 @@ void Remove(std::string& path) {
 
 }  // namespace
 
+StagingIoSystem::StagingIoSystem(WriteProgress* progress) : progress(progress) {}
+
 StagingIoSystem::~StagingIoSystem() {
     for (Entry& entry : staged)
         Remove(entry.temporary);
@@ -34,7 +36,7 @@ Assimp::IOStream* StagingIoSystem::Open(const char* file, const char* mode) {
     Entry& entry = Add(file);
     if (entry.error != 0)
         return nullptr;
-    auto stream = std::make_unique<StagedFile>(entry.temporary, entry.error);
+    auto stream = std::make_unique<StagedFile>(entry.temporary, entry.error, progress);
     return entry.error != 0 ? nullptr : stream.release();
 }
 

@@ -4,13 +4,16 @@
 #include <list>
 #include <string>
 
+class WriteProgress;
+
 // The exporter's files system: every file opened for writing is written under a
 // temporary name beside it and put in place by Commit, so that a failed or stopped export
 // leaves every file as it was. Files that were not committed are removed with the object,
 // or by a termination signal.
 class StagingIoSystem : public Assimp::DefaultIOSystem {
 public:
-    StagingIoSystem() = default;
+    // progress, when given, is told every byte written.
+    explicit StagingIoSystem(WriteProgress* progress = nullptr);
     ~StagingIoSystem() override;
     StagingIoSystem(const StagingIoSystem&) = delete;
     StagingIoSystem& operator=(const StagingIoSystem&) = delete;
@@ -46,4 +49,5 @@ private:
     void DropBackups();
 
     std::list<Entry> staged;
+    WriteProgress* progress;
 };
