@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QString>
 #include <cstddef>
+#include <dlfcn.h>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -24,6 +25,10 @@ std::string folder;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     FuzzHost::Start(argc, argv);
+    // Mesa's driver stays loaded: EGL unloads it at the end of each run, and the blocks it
+    // keeps to the end would be reported from an unknown module at exit, where no
+    // suppression can name the library.
+    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
     static const std::uint8_t nothing = 0;
     folder = fs::path(FuzzHost::WriteFile("render/placeholder", &nothing, 0)).parent_path().string() + "/";
     return 0;
