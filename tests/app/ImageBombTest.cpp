@@ -131,6 +131,9 @@ const BombCase bombCases[] = {
     {"RgbaPng16384", "rgba.png", [](const std::string& p) { BombImages::WritePng(p, 16384, 16384, 4); }},
     {"RgbPng16383", "rgb.png", [](const std::string& p) { BombImages::WritePng(p, 16383, 16383, 3); }},
     {"RgbPng12289", "scaledup.png", [](const std::string& p) { BombImages::WritePng(p, 12289, 12289, 3); }},
+    // Scaled to powers of two by GLU before the mipmaps: down to 4096, up to 8192.
+    {"RgbPng6000", "down.png", [](const std::string& p) { BombImages::WritePng(p, 6000, 6000, 3); }},
+    {"RgbPng7000", "up.png", [](const std::string& p) { BombImages::WritePng(p, 7000, 7000, 3); }},
     {"GreyPng16384", "grey.png", [](const std::string& p) { BombImages::WritePng(p, 16384, 16384, 1); }},
     {"RgbaPng9000x3000", "wide.png", [](const std::string& p) { BombImages::WritePng(p, 9000, 3000, 4); }},
 };
