@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <limits>
+#include <string_view>
 #include <sys/stat.h>
 
 #include "ByteFile.h"
@@ -50,6 +52,14 @@ bool TakenAsFound(std::uint64_t fileBytes, std::uint64_t pixelBytes) {
     return fileBytes <= pixelBytes + (1 << 20);
 }
 
+// Whether the file begins as a PNG or a JPEG file does: one that glTF holds as it is.
+bool Embeddable(const std::string& path) {
+    char start[8] = {};
+    std::ifstream(path, std::ios::binary).read(start, sizeof start);
+    const std::string_view bytes(start, sizeof start);
+    return bytes == std::string_view("\x89PNG\r\n\x1a\n", 8) || bytes.starts_with("\xff\xd8\xff");
+}
+
 // The image as a PNG file; empty when it cannot be encoded.
 QByteArray PngFile(const TextureImage& image) {
     const QImage::Format format = image.bitsPerPixel == 8    ? QImage::Format_Grayscale8
@@ -85,8 +95,8 @@ bool ModelSource::Load(const std::string& path) {
 }
 
 // The image is decoded under the viewer's rules, with what the export holds beside the
-// decoded pixels counted: the file's bytes, a copy of the image and its PNG file as it
-// grows. The texture coordinates are read with its size. A texture whose coordinates do
+// decoded pixels counted: the file's bytes, and where it is made a PNG file, a copy of the
+// image and the PNG file as it grows. The texture coordinates are read with its size. A texture whose coordinates do
 // not match the planes is left out, as the view shows no surface then.
 void ModelSource::LoadTexture(const std::string& baseName, const std::string& txPath) {
     std::string name;
@@ -95,10 +105,12 @@ void ModelSource::LoadTexture(const std::string& baseName, const std::string& tx
     const std::string found = ModelPaths::TexturePath(name, baseName);
     struct stat status;
     const std::uint64_t fileBytes = stat(found.c_str(), &status) == 0 ? std::uint64_t(status.st_size) : 0;
+    const bool embeddable = Embeddable(found);
     TextureImage image;
-    const auto afterwards = [fileBytes](int width, int height, int bitsPerPixel) {
+    const auto afterwards = [fileBytes, embeddable](int width, int height, int bitsPerPixel) {
         const std::uint64_t pixelBytes = std::uint64_t(width) * std::uint64_t(height) * std::uint64_t(bitsPerPixel) / 8;
-        return (TakenAsFound(fileBytes, pixelBytes) ? fileBytes : 0) + 3 * pixelBytes;
+        const bool asFound = TakenAsFound(fileBytes, pixelBytes);
+        return (asFound ? fileBytes : 0) + (asFound && embeddable ? 0 : 3 * pixelBytes);
     };
     if (!image.Load(found, std::numeric_limits<int>::max(), afterwards)) {
         WindowServices::MessageBox("Cannot load image " + found + "\n");
