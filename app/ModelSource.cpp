@@ -96,8 +96,9 @@ bool ModelSource::Load(const std::string& path) {
 
 // The image is decoded under the viewer's rules, with what the export holds beside the
 // decoded pixels counted: the file's bytes, and where it is made a PNG file, a copy of the
-// image and the PNG file as it grows. The texture coordinates are read with its size. A texture whose coordinates do
-// not match the planes is left out, as the view shows no surface then.
+// image and the PNG file as it grows. The texture coordinates are read with its size. A
+// texture whose coordinates do not match the planes is left out, as the view shows no
+// surface then.
 void ModelSource::LoadTexture(const std::string& baseName, const std::string& txPath) {
     std::string name;
     if (shape.ReadTexCoords(txPath, -1, -1, name) != 1)

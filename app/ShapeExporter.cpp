@@ -176,7 +176,7 @@ std::string ShapeExporter::SupportedList() {
 // Every format ends a name at a line break. OBJ and its material library have no escape
 // at all: '#' starts a comment there. A .gltf file names its buffer file by a URI, where
 // '%', '#' and '?' have meanings of their own; Assimp's reader, the one at hand, takes
-// no percent-encoding. Readers of both take '\\' for a folder's separator.
+// no percent-encoding. Readers of both take a backslash for a folder's separator.
 std::string ShapeExporter::NameProblem(const std::string& path) {
     const std::string name = FileName(path);
     if (std::any_of(name.begin(), name.end(), IsControl))
