@@ -1,5 +1,6 @@
 #include "StagedFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <unistd.h>
 
@@ -26,13 +27,24 @@ size_t StagedFile::Read(void*, size_t, size_t) {
     return 0;
 }
 
+// The exporters hand over a whole file at once: it is written a megabyte at a time, so
+// that the progress moves while it goes to the disk.
 size_t StagedFile::Write(const void* buffer, size_t size, size_t count) {
-    const size_t written = file == nullptr ? 0 : std::fwrite(buffer, size, count, file);
-    if (written != count)
+    constexpr size_t piece = 1 << 20;
+    const auto* bytes = static_cast<const char*>(buffer);
+    const size_t total = size * count;
+    size_t done = 0;
+    while (file != nullptr && done < total) {
+        const size_t written = std::fwrite(bytes + done, 1, std::min(piece, total - done), file);
+        done += written;
+        if (progress != nullptr)
+            progress->Add(written);
+        if (written == 0)
+            break;
+    }
+    if (done != total)
         Fail();
-    if (progress != nullptr)
-        progress->Add(written * size);
-    return written;
+    return size == 0 ? 0 : done / size;
 }
 
 aiReturn StagedFile::Seek(size_t offset, aiOrigin origin) {
