@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,12 @@ std::string Usage() {
            "  -V, --version  show the version and exit\n";
 }
 
+// The path with its control characters shown as '?', so that a message stays one line.
+std::string Printable(std::string path) {
+    std::replace_if(path.begin(), path.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; }, '?');
+    return path;
+}
+
 // -1 to go on with the model's and the output's paths; otherwise the exit status.
 int ReadCommandLine(int argc, char** argv, std::vector<std::string>& paths, bool& pixelUv) {
     CommandLineParser parser(name, Usage(), std::string(name) + " " VANTIRO_VERSION "\n");
@@ -40,6 +47,10 @@ int ReadCommandLine(int argc, char** argv, std::vector<std::string>& paths, bool
     if (!ShapeExporter::Supported(paths[1])) {
         parser.Tell("cannot tell the format of " + paths[1] + ": its extension must be one of " +
                     ShapeExporter::SupportedList());
+        return 2;
+    }
+    if (const std::string problem = ShapeExporter::NameProblem(paths[1]); !problem.empty()) {
+        parser.Tell("cannot write " + Printable(paths[1]) + ": " + problem);
         return 2;
     }
     return -1;

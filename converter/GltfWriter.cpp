@@ -126,7 +126,9 @@ QJsonObject GltfWriter::Material(unsigned index) const {
 QJsonObject GltfWriter::Document(const std::string& bufferUri) const {
     QJsonObject buffer{{"byteLength", static_cast<double>(bufferLength)}};
     if (!bufferUri.empty())
-        buffer["uri"] = QString::fromUtf8(QUrl::toPercentEncoding(QString::fromStdString(bufferUri)));
+        // The name's own bytes, percent-encoded: a URI holds no spaces or quotes, and a name
+        // need not be UTF-8.
+        buffer["uri"] = QString::fromLatin1(QByteArray::fromStdString(bufferUri).toPercentEncoding());
     QJsonArray materials;
     for (unsigned i = 0; i < scene.mNumMaterials; ++i)
         materials.append(Material(i));

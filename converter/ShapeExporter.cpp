@@ -1,10 +1,9 @@
 #include "ShapeExporter.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <algorithm>
 #include <assimp/Exporter.hpp>
 #include <assimp/scene.h>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -57,6 +56,22 @@ const Format* FindFormat(const std::string& path) {
     return nullptr;
 }
 
+// The part of path after its last '/'.
+std::string FileName(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool IsControl(unsigned char c) {
+    return c < 0x20 || c == 0x7f;
+}
+
+// A name in a material library line (OBJ's mtllib, map_Kd) that starts with '-' would be
+// read as an option.
+std::string MaterialReference(const std::string& name) {
+    return name.starts_with("-") ? "./" + name : name;
+}
+
 aiMaterial* NewMaterial(const char* name, const aiColor3D& colour) {
     auto* material = new aiMaterial;
     const aiString text(name);
@@ -75,15 +90,10 @@ aiMaterial* TexturedMaterial(const std::string& reference) {
     return material;
 }
 
-// glTF holds PNG and JPEG images only; others are embedded as PNG.
+// glTF holds PNG and JPEG images only; others come as PNG.
 aiTexture* EmbeddedTexture(const ModelSource& source) {
-    QByteArray bytes = source.imageBytes;
-    QByteArray hint = source.imageFormat == "jpeg" ? "jpg" : "png";
-    if (source.imageFormat != "png" && source.imageFormat != "jpeg") {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QImage::fromData(source.imageBytes).save(&buffer, "PNG");
-    }
+    const QByteArray& bytes = source.embeddedBytes;
+    const QByteArray hint = source.embeddedFormat == "jpeg" ? "jpg" : "png";
     auto* texture = new aiTexture;
     texture->mWidth = static_cast<unsigned>(bytes.size());
     texture->mHeight = 0;
@@ -115,6 +125,21 @@ std::string ShapeExporter::SupportedList() {
     return list;
 }
 
+// Every format ends a name at a line break. OBJ and its material library have no escape
+// at all: '#' starts a comment there. A .gltf file names its buffer file by a URI, where
+// '%', '#' and '?' have meanings of their own; Assimp's reader, the one at hand, takes
+// no percent-encoding. Readers of both take a backslash for a folder's separator.
+std::string ShapeExporter::NameProblem(const std::string& path) {
+    const std::string name = FileName(path);
+    if (std::any_of(name.begin(), name.end(), IsControl))
+        return "its name holds a line break or another control character";
+    const std::string extension = "." + FileExtension::Of(path);
+    const char* reserved = extension == ".obj" ? "#\\" : extension == ".gltf" ? "%#?\\" : "";
+    if (name.find_first_of(reserved) != std::string::npos)
+        return "a " + extension + " file cannot name the files beside it when the name holds any of " + reserved;
+    return {};
+}
+
 bool ShapeExporter::Write(const std::string& path) {
     const Format& format = *FindFormat(path);
     const bool textured = !source.imageBytes.isEmpty() && format.texture != TextureUse::none;
@@ -122,7 +147,7 @@ bool ShapeExporter::Write(const std::string& path) {
         textured && format.texture == TextureUse::beside ? TextureBeside(path) : std::string();
     const std::string reference =
         format.texture == TextureUse::embedded ? "*0"
-                                               : std::filesystem::path(besideTexture).filename().string();
+                                               : MaterialReference(std::filesystem::path(besideTexture).filename().string());
     progress.SetWindowText("Building the scene for " + path + "..");
     progress.SetRange(0, 100);
     ExportScene scene;
@@ -134,7 +159,7 @@ bool ShapeExporter::Write(const std::string& path) {
     const int left = source.shape.planeCount - scene.planesWritten;
     if (left > 0)
         std::fprintf(stderr, "vantiro-convert: %d planes left out: fewer than three corners, or corners "
-                             "that are not points or lie beyond double's range\n", left);
+                             "that are not points or have a coordinate beyond -1e18 to 1e18\n", left);
     source.ReleaseShape();
     progress.SetWindowText("Writing " + path + "..");
     progress.SetPos(0);
@@ -212,7 +237,6 @@ void ShapeExporter::BuildScene(ExportScene& built, const ExportScene::Form& form
 
 std::string ShapeExporter::TextureBeside(const std::string& path) const {
     std::filesystem::path beside(path);
-    const std::string extension = std::filesystem::path(source.imagePath).extension().string();
-    beside.replace_extension(extension.empty() ? "." + source.imageFormat.toStdString() : extension);
+    beside.replace_extension(source.ImageExtension());
     return beside.string();
 }

@@ -24,6 +24,9 @@ public:
     static bool Supported(const std::string& path);
     // The extensions of the formats, for messages: ".obj, .ply, ...".
     static std::string SupportedList();
+    // Why the output's name (and the names made from it for the files beside it) cannot
+    // be written into the file of the format path names, for a message; empty when it can.
+    static std::string NameProblem(const std::string& path);
     // Writes the model to path; false, with a message on standard error, on failure.
     bool Write(const std::string& path);
 

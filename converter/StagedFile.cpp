@@ -1,6 +1,8 @@
 #include "StagedFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <unistd.h>
 
 StagedFile::StagedFile(const std::string& path, int& error)
     : file(std::fopen(path.c_str(), "wb")), error(error) {
@@ -8,8 +10,14 @@ StagedFile::StagedFile(const std::string& path, int& error)
         Fail();
 }
 
+// The data reach the disk before the file may take its name: a file system that sets
+// space aside only when it writes (delayed allocation) tells a full disk no sooner.
 StagedFile::~StagedFile() {
-    if (file != nullptr && std::fclose(file) != 0)
+    if (file == nullptr)
+        return;
+    if (std::fflush(file) != 0 || fsync(fileno(file)) != 0)
+        Fail();
+    if (std::fclose(file) != 0)
         Fail();
 }
 
@@ -17,11 +25,21 @@ size_t StagedFile::Read(void*, size_t, size_t) {
     return 0;
 }
 
+// A whole file handed over at once is written a megabyte at a time.
 size_t StagedFile::Write(const void* buffer, size_t size, size_t count) {
-    const size_t written = file == nullptr ? 0 : std::fwrite(buffer, size, count, file);
-    if (written != count)
+    constexpr size_t piece = 1 << 20;
+    const auto* bytes = static_cast<const char*>(buffer);
+    const size_t total = size * count;
+    size_t done = 0;
+    while (file != nullptr && done < total) {
+        const size_t written = std::fwrite(bytes + done, 1, std::min(piece, total - done), file);
+        done += written;
+        if (written == 0)
+            break;
+    }
+    if (done != total)
         Fail();
-    return written;
+    return size == 0 ? 0 : done / size;
 }
 
 aiReturn StagedFile::Seek(size_t offset, aiOrigin origin) {

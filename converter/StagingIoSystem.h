@@ -3,16 +3,15 @@
 #include <assimp/DefaultIOSystem.h>
 #include <list>
 #include <string>
-#include <vector>
-
-#include "FileReplacement.h"
 
 // The exporter's files system: every file opened for writing is written under a
-// temporary name beside it and put in place by Commit, so that a failed export leaves
-// nothing behind. Files that were not committed are removed with the object.
+// temporary name beside it and put in place by Commit, so that a failed or stopped export
+// leaves every file as it was. Files that were not committed are removed with the object,
+// or by a termination signal.
 class StagingIoSystem : public Assimp::DefaultIOSystem {
 public:
     StagingIoSystem() = default;
+    ~StagingIoSystem() override;
     StagingIoSystem(const StagingIoSystem&) = delete;
     StagingIoSystem& operator=(const StagingIoSystem&) = delete;
 
@@ -21,15 +20,30 @@ public:
     bool Stage(const std::string& path, const char* data, size_t size);
     // Gives every staged file its own name, the one named last last, so that last
     // appears only with all the files beside it. False, with Error() set, when any
-    // write or renaming failed; what was put in place by then is removed again.
+    // write or renaming failed, or a termination signal came meanwhile: every file
+    // replaced by then is put back, and every new one removed. Once the files are in
+    // place the export is done: termination signals are held back from then on, and
+    // the process ends as it would have without them.
     bool Commit(const std::string& last);
     // What went wrong, with the file's name.
     std::string Error() const;
 
 private:
-    FileReplacement& Add(const std::string& target);
-    static bool Withdraw(const std::vector<std::string>& placed);
+    struct Entry {
+        std::string temporary;
+        std::string target;
+        // The file that target named before, kept under a hidden name until the commit
+        // is whole; empty where there was none.
+        std::string backup;
+        bool placed = false;
+        int error = 0;
+    };
 
-    // Files that were not committed are removed with them.
-    std::list<FileReplacement> staged;
+    Entry& Add(const std::string& target);
+    bool Place(Entry& entry);
+    static bool KeepBackup(Entry& entry);
+    void PutBack();
+    void DropBackups();
+
+    std::list<Entry> staged;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -54,6 +55,10 @@ public:
     void LoadTexture(unsigned int& slot, std::pair<int, int>& size, std::string fileName);
     // 1 when the texture was built, 0 when not. Called by LoadTexture only.
     int UploadTexture(unsigned int& slot, std::string fileName);
+    // The bytes the upload of an image of that size and depth holds at its peak besides
+    // the decoded pixels: the image scaled to powers of two, GLU's work and the texture's
+    // own storage with its mipmaps; 0 for a depth the upload refuses.
+    static std::uint64_t UploadPeakBytes(int width, int height, int bitsPerPixel);
 
     float clearColor[3] = {0.0f, 0.0f, 0.0f};
     bool wireframe = false;

@@ -3,6 +3,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <GL/glu.h>
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "ProgDlg.h"
@@ -23,8 +25,9 @@ int NearestPowerOfTwo(int side) {
 // would: Mesa's GLU leaves the top row of the full-size level black when it scales the
 // width alone. Both buffers hold packed rows, so GLU reads and writes them with an
 // alignment of 1; its default of 4 would pad the rows of an image 1 or 2 pixels wide (or
-// 1 to 3 grey pixels) and write past the end of the scaled buffer.
-void BuildMipmaps(const TextureImage& image, GLenum format) {
+// 1 to 3 grey pixels) and write past the end of the scaled buffer. The decoded pixels go
+// once scaled, before the mipmaps are built.
+void BuildMipmaps(TextureImage& image, GLenum format) {
     const int components = image.bitsPerPixel / 8;
     const int width = NearestPowerOfTwo(image.width);
     const int height = NearestPowerOfTwo(image.height);
@@ -40,11 +43,29 @@ void BuildMipmaps(const TextureImage& image, GLenum format) {
     gluScaleImage(format, image.width, image.height, GL_UNSIGNED_BYTE, image.pixels.data(),
                   width, height, GL_UNSIGNED_BYTE, scaled.data());
     glPopClientAttrib();
+    image.pixels = {};
     gluBuild2DMipmaps(GL_TEXTURE_2D, components, width, height, format, GL_UNSIGNED_BYTE,
                       scaled.data());
 }
 
 }  // namespace
+
+// GLU scales through two images of 16-bit components, the source's size and the scaled
+// size; it builds each smaller level from the one above in buffers of its own, and the
+// texture keeps every level, a colour texel in four bytes.
+std::uint64_t GlView::UploadPeakBytes(int width, int height, int bitsPerPixel) {
+    if (bitsPerPixel != 8 && bitsPerPixel != 24 && bitsPerPixel != 32)
+        return 0;
+    const std::uint64_t components = std::uint64_t(bitsPerPixel) / 8;
+    const std::uint64_t source = std::uint64_t(width) * std::uint64_t(height) * components;
+    const std::uint64_t scaledPixels = std::uint64_t(NearestPowerOfTwo(width)) * std::uint64_t(NearestPowerOfTwo(height));
+    const std::uint64_t scaled = scaledPixels * components;
+    const std::uint64_t levels = scaledPixels * (components == 1 ? 1 : 4) * 4 / 3;
+    const std::uint64_t mipmapWork = scaled / 2;
+    if (scaledPixels == std::uint64_t(width) * std::uint64_t(height))
+        return levels + mipmapWork;
+    return std::max(scaled + 2 * (source + scaled), scaled + levels + mipmapWork);
+}
 
 void GlView::LoadTexture(unsigned int& slot, std::pair<int, int>& size, std::string fileName) {
     size = {0, 0};
@@ -64,7 +85,7 @@ int GlView::UploadTexture(unsigned int& slot, std::string fileName) {
     GLint largestSide = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largestSide);
     TextureImage image;
-    if (!image.Open(fileName, largestSide))
+    if (!image.Open(fileName, largestSide, UploadPeakBytes))
         return 0;
     ProgDlg progress;
     progress.Create();

@@ -8,7 +8,11 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <memory>
+#include <new>
+#include <optional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,15 +58,25 @@ bool IsGreyRamp(const QList<QRgb>& table) {
 }
 
 // Grey stays 8-bit; a colour table is applied; colour comes at 24 bits, or 32 with alpha.
-// 1-bit and deep images are kept as they are, for the upload to refuse.
-QImage ToUploadLayout(const QImage& image) {
+// 1-bit and deep images are kept as they are, for the upload to refuse: Format_Invalid
+// where the decoded image is kept.
+QImage::Format UploadFormat(const QImage& image) {
     if (image.depth() == 1 || IsDeep(image.format()) || image.format() == QImage::Format_Grayscale8)
-        return image;
+        return QImage::Format_Invalid;
     if (image.format() == QImage::Format_Indexed8 && IsGreyRamp(image.colorTable()))
-        return image;
-    if (image.hasAlphaChannel())
-        return image.convertToFormat(QImage::Format_ARGB32);
-    return image.convertToFormat(QImage::Format_BGR888);
+        return QImage::Format_Invalid;
+    return image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_BGR888;
+}
+
+// The depth UploadFormat will choose for an image the reader decodes to format, told
+// before decoding: a colour table may hold alpha, and is counted so.
+int UploadDepth(QImage::Format format) {
+    const QPixelFormat pixel = QImage::toPixelFormat(format);
+    if (format == QImage::Format_Invalid || format == QImage::Format_Indexed8)
+        return 32;
+    if (pixel.bitsPerPixel() == 1 || IsDeep(format) || format == QImage::Format_Grayscale8)
+        return pixel.bitsPerPixel();
+    return pixel.alphaUsage() == QPixelFormat::UsesAlpha ? 32 : 24;
 }
 
 // False for a PNG file with a chunk that claims more bytes than the file holds: the PNG
@@ -103,12 +117,56 @@ bool OpenRegularFile(const std::string& path, QFile& file) {
     return true;
 }
 
-// The available memory; the free memory where the kernel does not tell it.
-std::uint64_t AvailableBytes() {
+// MemAvailable of the kernel; the free memory where the kernel does not tell it.
+std::uint64_t SystemAvailableBytes() {
     const std::int64_t bytes = AvailableMemory::Bytes();
     if (bytes >= 0)
         return std::uint64_t(bytes);
     return std::uint64_t(sysconf(_SC_AVPHYS_PAGES)) * std::uint64_t(sysconf(_SC_PAGESIZE));
+}
+
+// The first number in the file, or none.
+std::optional<std::uint64_t> ReadNumber(const std::string& path) {
+    std::ifstream file(path);
+    std::uint64_t number = 0;
+    if (file >> number)
+        return number;
+    return std::nullopt;
+}
+
+// The address space left under the process's limit (ulimit -v), which allocations
+// cannot pass whatever the system has free.
+std::uint64_t AddressSpaceLeft() {
+    rlimit limit;
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return std::numeric_limits<std::uint64_t>::max();
+    const std::uint64_t used = ReadNumber("/proc/self/statm").value_or(0) * std::uint64_t(sysconf(_SC_PAGESIZE));
+    return limit.rlim_cur > used ? limit.rlim_cur - used : 0;
+}
+
+// The memory left under the limit of the process's control group, where it has one:
+// memory.max of version 2, or memory.limit_in_bytes of version 1's memory controller.
+std::uint64_t GroupMemoryLeft() {
+    std::ifstream group("/proc/self/cgroup");
+    for (std::string line; std::getline(group, line);) {
+        const std::size_t colon = line.find(':');
+        const std::size_t path = line.find(':', colon + 1);
+        if (colon == std::string::npos || path == std::string::npos)
+            continue;
+        const std::string controllers = line.substr(colon + 1, path - colon - 1);
+        const std::string folder = line.substr(path + 1);
+        std::optional<std::uint64_t> limit, used;
+        if (line.starts_with("0::")) {
+            limit = ReadNumber("/sys/fs/cgroup" + folder + "/memory.max");
+            used = ReadNumber("/sys/fs/cgroup" + folder + "/memory.current");
+        } else if (controllers == "memory") {
+            limit = ReadNumber("/sys/fs/cgroup/memory" + folder + "/memory.limit_in_bytes");
+            used = ReadNumber("/sys/fs/cgroup/memory" + folder + "/memory.usage_in_bytes");
+        }
+        if (limit && used)
+            return *limit > *used ? *limit - *used : 0;
+    }
+    return std::numeric_limits<std::uint64_t>::max();
 }
 
 // Bits per pixel of the format the reader decodes to; 32 where it does not tell.
@@ -124,13 +182,15 @@ bool FitsSide(QSize size, int largestSide) {
     return size.width() <= largestSide && size.height() <= largestSide;
 }
 
+
 // Lets Qt's reader allocate what the checks let through: Qt counts every image at no less
 // than 32 bits a pixel against its limit, so the limit is set to the image's size so
-// counted, or, where the size is not told before decoding, to the memory the checks allow.
-// The limit is the process's; the caller sets it back after the read.
+// counted, or, where the size is not told before decoding, to the share of the allowed
+// memory that the decoded image may take of a whole load. The limit is the process's;
+// the caller sets it back after the read.
 void SetAllocationLimit(QSize size, QImage::Format format, std::uint64_t allowedBytes) {
     constexpr std::uint64_t megabyte = 1 << 20;
-    const std::uint64_t bytes = size.isValid() ? BytesOf(size, std::max(DepthOf(format), 32)) : allowedBytes;
+    const std::uint64_t bytes = size.isValid() ? BytesOf(size, std::max(DepthOf(format), 32)) : allowedBytes / 3;
     const std::uint64_t megabytes = bytes / megabyte + 1;
     QImageReader::setAllocationLimit(int(std::min<std::uint64_t>(megabytes, std::numeric_limits<int>::max())));
 }
@@ -149,49 +209,107 @@ std::unique_ptr<QImageReader> OpenReader(QFile& file, const std::string& fileNam
     return std::make_unique<QImageReader>(&file, suffix);
 }
 
-// Reads the image from the open file, refusing before it decodes an image too large to
-// upload or to hold.
-QImage Decode(QFile& file, const std::string& fileName, int largestSide) {
-    const std::uint64_t allowedBytes = AvailableBytes() / 4;
+// The GIF and TIFF readers hold a second image of the whole size while they decode (the
+// frame drawn over the previous one; the strips read as 32-bit colour).
+int DecodingFactor(const QByteArray& format) {
+    return format == "gif" || format == "tif" || format == "tiff" ? 2 : 1;
+}
+
+// The peak of the whole load: while decoding, the decoded image (and what the reader
+// holds besides); then the decoded image beside the pixels in the upload layout, made a
+// band at a time; then the pixels beside what the caller does with them.
+std::uint64_t PeakBytes(QSize size, int decodedBits, int uploadBits, int decodingFactor,
+                        const TextureImage::Afterwards& afterwards) {
+    const std::uint64_t decoded = BytesOf(size, decodedBits);
+    const std::uint64_t upload = BytesOf(size, uploadBits);
+    const std::uint64_t after = afterwards ? afterwards(size.width(), size.height(), uploadBits) : 0;
+    return std::max({decoded * std::uint64_t(decodingFactor), decoded + upload, upload + after});
+}
+
+// Reads the image from the open file, refusing before it decodes an image whose whole load
+// is too large for the upload or for the memory.
+QImage Decode(QFile& file, const std::string& fileName, int largestSide,
+              const TextureImage::Afterwards& afterwards, std::uint64_t& counted) {
+    const std::uint64_t allowedBytes = TextureImage::AllowedBytes();
     const std::unique_ptr<QImageReader> opened = OpenReader(file, fileName);
     QImageReader& reader = *opened;
     const QSize size = reader.size();
     const QImage::Format format = reader.imageFormat();
-    if (size.isValid() && (!FitsSide(size, largestSide) || BytesOf(size, DepthOf(format)) > allowedBytes))
-        return {};
+    const int factor = DecodingFactor(reader.format());
+    if (size.isValid()) {
+        counted = PeakBytes(size, DepthOf(format), UploadDepth(format), factor, afterwards);
+        if (!FitsSide(size, largestSide) || counted > allowedBytes)
+            return {};
+    }
     const auto restore = qScopeGuard([limit = QImageReader::allocationLimit()] {
         QImageReader::setAllocationLimit(limit);
     });
     SetAllocationLimit(size, format, allowedBytes);
-    const QImage decoded = reader.read();
-    if (decoded.isNull() || !FitsSide(decoded.size(), largestSide) ||
-        BytesOf(decoded.size(), decoded.depth()) > allowedBytes)
+    QImage decoded = reader.read();
+    if (decoded.isNull())
+        return {};
+    const QImage::Format upload = UploadFormat(decoded);
+    const int uploadBits = upload == QImage::Format_Invalid ? decoded.depth() : DepthOf(upload);
+    counted = PeakBytes(decoded.size(), decoded.depth(), uploadBits, factor, afterwards);
+    if (!FitsSide(decoded.size(), largestSide) || counted > allowedBytes)
         return {};
     return decoded;
 }
 
-}  // namespace
+// Rows at a time converted into the upload layout: a copy of the whole image in the new
+// layout would be held beside both the decoded image and the pixels.
+constexpr int bandRows = 64;
 
-bool TextureImage::Load(const std::string& fileName, int largestSide) {
-    QFile file;
-    if (!OpenRegularFile(fileName, file) || !PngChunksFit(file))
-        return false;
-    const QImage decoded = Decode(file, fileName, largestSide);
-    if (decoded.isNull())
-        return false;
-    const QImage image = ToUploadLayout(decoded);
-    width = image.width();
-    height = image.height();
-    bitsPerPixel = image.depth();
+// The decoded image's rows, bottom row first, in the upload layout, packed.
+void CopyRows(const QImage& decoded, std::vector<unsigned char>& pixels, int bitsPerPixel) {
+    const int width = decoded.width();
+    const int height = decoded.height();
+    const QImage::Format upload = UploadFormat(decoded);
     const std::size_t rowBytes = (static_cast<std::size_t>(width) * bitsPerPixel + 7) / 8;
     pixels.resize(rowBytes * height);
-    for (int row = 0; row < height; ++row)
-        std::memcpy(pixels.data() + row * rowBytes, image.constScanLine(height - 1 - row), rowBytes);
+    for (int top = 0; top < height; top += bandRows) {
+        const int rows = std::min(bandRows, height - top);
+        const QImage band = upload == QImage::Format_Invalid
+                                ? QImage()
+                                : decoded.copy(0, top, width, rows).convertToFormat(upload);
+        for (int row = 0; row < rows; ++row) {
+            const uchar* line = band.isNull() ? decoded.constScanLine(top + row) : band.constScanLine(row);
+            std::memcpy(pixels.data() + (height - 1 - top - row) * rowBytes, line, rowBytes);
+        }
+    }
+}
+
+}  // namespace
+
+std::uint64_t TextureImage::AllowedBytes() {
+    return std::min({SystemAvailableBytes(), AddressSpaceLeft(), GroupMemoryLeft()}) / 4;
+}
+
+// Memory that runs out all the same (the limits change while the load runs) refuses the
+// image as one too large.
+bool TextureImage::Load(const std::string& fileName, int largestSide, const Afterwards& afterwards) {
+    countedBytes = 0;
+    try {
+        QFile file;
+        if (!OpenRegularFile(fileName, file) || !PngChunksFit(file))
+            return false;
+        const QImage decoded = Decode(file, fileName, largestSide, afterwards, countedBytes);
+        if (decoded.isNull())
+            return false;
+        const QImage::Format upload = UploadFormat(decoded);
+        bitsPerPixel = upload == QImage::Format_Invalid ? decoded.depth() : DepthOf(upload);
+        width = decoded.width();
+        height = decoded.height();
+        CopyRows(decoded, pixels, bitsPerPixel);
+    } catch (const std::bad_alloc&) {
+        pixels = {};
+        return false;
+    }
     return true;
 }
 
-bool TextureImage::Open(const std::string& fileName, int largestSide) {
-    if (Load(fileName, largestSide))
+bool TextureImage::Open(const std::string& fileName, int largestSide, const Afterwards& afterwards) {
+    if (Load(fileName, largestSide, afterwards))
         return true;
     WindowServices::MessageBox("Cannot load image " + fileName + "\n");
     return false;

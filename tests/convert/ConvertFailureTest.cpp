@@ -1,4 +1,6 @@
+#include <QElapsedTimer>
 #include <QStringList>
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -87,6 +89,19 @@ const FailureCase failureCases[] = {
     // After "--" an argument is a file's path, also when it looks like an option.
     {"OptionsEnded", [](const ScratchFolder& m) { return QStringList{"--", "--help", In(m, "o.obj")}; }, 1,
      "vantiro-convert: Cannot open file --help.fsd: No such file or directory"},
+    // Names that would add lines or change meaning in the files that name them.
+    {"LineBreakInName", [](const ScratchFolder& m) { return QStringList{In(m, "shapes.fsd"), In(m, "a\nv 9 9 9\nx.obj")}; },
+     2, "its name holds a line break or another control character"},
+    {"TabInPlyName", [](const ScratchFolder& m) { return QStringList{In(m, "shapes.fsd"), In(m, "a\tb.ply")}; }, 2,
+     "control character"},
+    {"HashInObjName", [](const ScratchFolder& m) { return QStringList{In(m, "shapes.fsd"), In(m, "a#b.obj")}; }, 2,
+     "a .obj file cannot name the files beside it"},
+    {"BackslashInObjName", [](const ScratchFolder& m) { return QStringList{In(m, "shapes.fsd"), In(m, "a\\b.obj")}; }, 2,
+     "a .obj file cannot name the files beside it"},
+    {"PercentInGltfName", [](const ScratchFolder& m) { return QStringList{In(m, "shapes.fsd"), In(m, "a%20b.gltf")}; },
+     2, "a .gltf file cannot name the files beside it"},
+    {"QueryInGltfName", [](const ScratchFolder& m) { return QStringList{In(m, "shapes.fsd"), In(m, "a?b.gltf")}; }, 2,
+     "a .gltf file cannot name the files beside it"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Failures, ConvertFailureTest, testing::ValuesIn(failureCases),
@@ -131,6 +146,104 @@ const WriteFailureCase writeFailureCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Formats, ConvertWriteFailureTest, testing::ValuesIn(writeFailureCases),
                          RowName());
+
+struct InTheWayCase {
+    const char* name;
+    const char* output;
+    const char* folder;  // in the way of one of the files
+    std::vector<const char*> existing;
+};
+
+void PrintTo(const InTheWayCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ConvertInTheWayTest : public testing::TestWithParam<InTheWayCase> {};
+
+// A folder in the way of one of the files fails the export after the others were
+// written: every file that was there before keeps its bytes, and nothing is added.
+TEST_P(ConvertInTheWayTest, KeepsEveryExistingFile) {
+    ScratchFolder folder;
+    for (const char* name : GetParam().existing)
+        folder.Write(name, std::string("mine: ") + name);
+    folder.MakeFolder(GetParam().folder);
+    const auto before = Contents(folder);
+    const ProgramRun run = RunConvert({QString::fromStdString(examples + "/cube.fsd"),
+                                       QString::fromStdString(folder.Path(GetParam().output))});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
+    EXPECT_EQ(Contents(folder), before);
+}
+
+const InTheWayCase inTheWayCases[] = {
+    {"ObjIsAFolder", "out.obj", "out.obj", {"out.mtl", "out.png"}},
+    {"TextureIsAFolder", "out.obj", "out.png", {"out.obj", "out.mtl"}},
+    {"MaterialsAreAFolder", "out.obj", "out.mtl", {"out.obj", "out.png"}},
+    {"BufferIsAFolder", "out.gltf", "out.bin", {"out.gltf"}},
+    {"GltfIsAFolder", "out.gltf", "out.gltf", {"out.bin"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, ConvertInTheWayTest, testing::ValuesIn(inTheWayCases), RowName());
+
+struct StopCase {
+    const char* name;
+    int signal;
+    const char* extension;
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ConvertStopTest : public testing::TestWithParam<StopCase> {};
+
+// Stopped at moments spread over the whole run, the converter either ends by the signal
+// with the folder as it was (earlier outputs kept, no temporary file), or had finished
+// and wrote every file whole.
+TEST_P(ConvertStopTest, LeavesTheFolderAsItWasOrFinished) {
+    ScratchFolder model;
+    WriteGrid(model, 160);
+    const std::string extension = GetParam().extension;
+    const QStringList arguments{QString::fromStdString(model.Path("grid.fsd")),
+                                QString::fromStdString(model.Path("out" + extension))};
+    QElapsedTimer timer;
+    timer.start();
+    const ProgramRun whole = RunConvert(arguments);
+    const int wholeMilliseconds = static_cast<int>(timer.elapsed());
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    const auto finished = Contents(model);
+    const auto writeEarlier = [&] {
+        for (const auto& entry : finished)
+            if (entry.first.starts_with("out"))
+                model.Write(entry.first, "an earlier " + entry.first);
+    };
+    writeEarlier();
+    const auto before = Contents(model);
+    int stopped = 0;
+    const int step = std::max(1, wholeMilliseconds / 12);
+    for (int delay = 0; delay <= wholeMilliseconds + step; delay += step) {
+        const ProgramRun run = RunConvertStopped(arguments, GetParam().signal, delay);
+        const auto after = Contents(model);
+        if (run.status == 0) {
+            EXPECT_EQ(after, finished) << "finished before " << delay << " ms";
+            writeEarlier();
+        } else {
+            EXPECT_EQ(run.status, -1) << run.err;
+            EXPECT_EQ(after, before) << "stopped at " << delay << " ms";
+            ++stopped;
+        }
+    }
+    EXPECT_GT(stopped, 2);
+}
+
+const StopCase stopCases[] = {
+    {"InterruptObj", SIGINT, ".obj"},
+    {"TerminateGlb", SIGTERM, ".glb"},
+    {"HangUpGltf", SIGHUP, ".gltf"},
+    {"TerminatePly", SIGTERM, ".ply"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Signals, ConvertStopTest, testing::ValuesIn(stopCases), RowName());
 
 struct InformationCase {
     const char* name;

@@ -1,14 +1,43 @@
 #include "ConvertSupport.h"
 
 #include <QImage>
+#include <QProcess>
+#include <QThread>
+#include <signal.h>
 #include <algorithm>
 #include <filesystem>
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
 #include <gtest/gtest.h>
 
+#include "FixtureModels.h"
+
 ProgramRun RunConvert(const QStringList& arguments, const std::function<void()>& inChild) {
     return RunProgram(QStringLiteral(VANTIRO_CONVERT), arguments, {.inChild = inChild});
+}
+
+ProgramRun RunConvertStopped(const QStringList& arguments, int signal, int delayMilliseconds) {
+    QProcess process;
+    process.start(QStringLiteral(VANTIRO_CONVERT), arguments);
+    // Taken before the process may end: the id of an ended one is 0, and a signal to 0
+    // would go to the whole process group, the test among it.
+    const auto id = static_cast<pid_t>(process.processId());
+    if (process.waitForStarted() && id > 0) {
+        QThread::msleep(static_cast<unsigned long>(delayMilliseconds));
+        kill(id, signal);
+    }
+    ProgramRun run;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << "the converter did not end";
+        return run;
+    }
+    if (process.exitStatus() == QProcess::NormalExit)
+        run.status = process.exitCode();
+    run.out = process.readAllStandardOutput().toStdString();
+    run.err = process.readAllStandardError().toStdString();
+    return run;
 }
 
 const aiScene* Import(Assimp::Importer& importer, const std::string& path) {
@@ -59,4 +88,22 @@ const ExtentCase extentCases[3] = {
 
 std::string ExtentFormatName(const testing::TestParamInfo<ExtentFormat>& info) {
     return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) + 1);
+}
+
+void WriteGrid(const ScratchFolder& model, int side) {
+    std::string tx = "grid.png\n" + std::to_string(2 * side * side) + "\n";
+    for (int cell = 0; cell < side * side; ++cell)
+        tx += "0 0 16 0 16 16\n0 0 16 16 0 16\n";
+    model.Write("grid.fsd", FixtureModels::Grid(side));
+    model.Write("grid.tx", tx);
+    model.WriteImage("grid.png", 16, 16);
+}
+
+std::vector<std::pair<std::string, std::string>> Contents(const ScratchFolder& folder) {
+    std::vector<std::pair<std::string, std::string>> contents;
+    for (const std::string& name : Entries(folder))
+        contents.emplace_back(name, std::filesystem::is_directory(folder.Path(name))
+                                        ? "<folder>"
+                                        : std::to_string(std::hash<std::string>()(ReadFile(folder.Path(name)))));
+    return contents;
 }

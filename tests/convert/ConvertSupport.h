@@ -20,6 +20,9 @@ class Importer;
 // the converter starts.
 ProgramRun RunConvert(const QStringList& arguments, const std::function<void()>& inChild = {});
 
+// The converter stopped by signal after delay; status -1 when the signal ended it.
+ProgramRun RunConvertStopped(const QStringList& arguments, int signal, int delayMilliseconds);
+
 // The file read back with Assimp's importer, without any post-processing; null, with a
 // test failure, when it cannot be read.
 const aiScene* Import(Assimp::Importer& importer, const std::string& path);
@@ -51,3 +54,9 @@ extern const ExtentCase extentCases[3];
 // A row of an extent and an output's extension, named by both: "ExtentOneglb".
 using ExtentFormat = std::tuple<ExtentCase, const char*>;
 std::string ExtentFormatName(const testing::TestParamInfo<ExtentFormat>& info);
+
+// grid.fsd, grid.tx and grid.png: a textured grid of 2 * side * side triangles.
+void WriteGrid(const ScratchFolder& folder, int side);
+
+// Every file of the folder with a hash of its bytes, by name; a folder as "<folder>".
+std::vector<std::pair<std::string, std::string>> Contents(const ScratchFolder& folder);

@@ -1,5 +1,11 @@
 #include <QImage>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
 #include <filesystem>
@@ -7,9 +13,11 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
 
+#include "BombImages.h"
 #include "ConvertSupport.h"
 #include "FstShape.h"
 #include "RowName.h"
@@ -272,6 +280,32 @@ TEST_P(ConvertTextureProblemTest, WritesTheShapeUntextured) {
     EXPECT_FALSE(std::filesystem::exists(model.Path("out.png")));
 }
 
+// An image of 2 MB at most that decodes to a gigabyte or more, with an address space a
+// little above what the converter takes without it: refused before it is decoded, told as
+// the viewer tells it, and the shape written without it.
+TEST(ConvertTexture, RefusesAnImageBombWithLittleMemory) {
+    ScratchFolder model;
+    WriteShapes(model);
+    for (const auto& [image, write] : std::vector<std::pair<std::string, std::function<void(const std::string&)>>>{
+             {"bomb.bmp", [](const std::string& p) { BombImages::WriteRleBmp(p, 16384, 16384); }},
+             {"bomb.png", [](const std::string& p) { BombImages::WritePng(p, 16384, 16384, 4); }}}) {
+        write(model.Path(image));
+        model.Write("shapes.tx", image + "\n5\n0 0 0 0 0 0\n0 16 16 16 8 0\n0 0 0 0 0 0\n0 0 0 0 0 0\n0 0 0 0 0 0\n");
+        const std::string out = model.Path("out.glb");
+        const ProgramRun run =
+            RunConvert({QString::fromStdString(model.Path("shapes.fsd")), QString::fromStdString(out)}, [] {
+                const rlimit limit{rlim_t(1) << 30, rlim_t(1) << 30};
+                setrlimit(RLIMIT_AS, &limit);
+            });
+        EXPECT_EQ(run.status, 0) << image << ": " << run.err;
+        EXPECT_NE(run.err.find("Cannot load image " + model.Path(image) + "\n"), std::string::npos) << run.err;
+        Assimp::Importer importer;
+        const aiScene* scene = Import(importer, out);
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(scene->mNumTextures, 0u);
+    }
+}
+
 const TextureProblemCase textureProblemCases[] = {
     {"MissingImage", [](const ScratchFolder& m) { std::filesystem::remove(m.Path("shapes.png")); },
      "Cannot load image"},
@@ -288,30 +322,193 @@ const TextureProblemCase textureProblemCases[] = {
     {"CountMismatch", [](const ScratchFolder& m) { m.Write("shapes.tx", "shapes.png\n4\n0 0 0 0 0 0\n"); },
      "Texture file does not match fsd file!"},
     {"NoTxFile", [](const ScratchFolder& m) { std::filesystem::remove(m.Path("shapes.tx")); }, ""},
+    {"SixteenBitsAChannel",
+     [](const ScratchFolder& m) {
+         QImage deep(8, 8, QImage::Format_RGBA64);
+         deep.fill(Qt::red);
+         deep.save(QString::fromStdString(m.Path("shapes.png")));
+     },
+     "Can read only 8,24 or 32 bits images!"},
+    // "BM" and then nothing but a sparse stretch of 30 GB: refused from its header, unread.
+    {"SparseBmp",
+     [](const ScratchFolder& m) {
+         m.Write("shapes.tx", "shapes.bmp\n5\n0 0 0 0 0 0\n0 16 16 16 8 0\n0 0 0 0 0 0\n0 0 0 0 0 0\n0 0 0 0 0 0\n");
+         m.Write("shapes.bmp", "BM");
+         std::filesystem::resize_file(m.Path("shapes.bmp"), std::uintmax_t(30) << 30);
+     },
+     "Cannot load image"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Problems, ConvertTextureProblemTest, testing::ValuesIn(textureProblemCases),
                          RowName());
 
-// glTF holds PNG and JPEG only: a BMP texture is embedded as PNG with the same pixels.
-TEST(ConvertTexture, EmbedsOtherImagesAsPng) {
+class ConvertNumberTest : public testing::TestWithParam<const char*> {};
+
+bool AllFinite(const aiVector3D* values, unsigned count) {
+    for (unsigned i = 0; values != nullptr && i < count; ++i)
+        if (!std::isfinite(values[i].x) || !std::isfinite(values[i].y) || !std::isfinite(values[i].z))
+            return false;
+    return true;
+}
+
+// Points beyond single precision (1e300, 1e39) and those whose face normals would overflow
+// it (5e18) leave their planes out, told; a point at 1e17 stays; texture coordinates
+// beyond it leave their triangle untextured. Every number written is finite.
+TEST_P(ConvertNumberTest, WritesOnlyFiniteNumbers) {
+    ScratchFolder model;
+    model.Write("far.fsd", "1 FSTShape\n1\n0\n7\n0 0 0\n1 0 0\n0 1 0\n1e300 1 1\n0 -1e39 0\n0 0 5e18\n1e17 1e17 0\n"
+                           "6\n0 3 0 1 2\n0 3 0 1 3\n0 3 0 1 4\n0 3 0 1 5\n0 3 0 1 6\n0 3 0 2 6\n");
+    model.Write("far.tx", "far.png\n6\n0 0 16 0 0 16\n0 0 16 0 0 16\n0 0 16 0 0 16\n0 0 16 0 0 16\n0 0 16 0 0 16\n"
+                          "0 0 1e300 0 0 16\n");
+    model.WriteImage("far.png", 16, 16);
+    const std::string out = model.Path(std::string("far") + GetParam());
+    const ProgramRun run = RunConvert({QString::fromStdString(model.Path("far.fsd")), QString::fromStdString(out)});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("3 planes left out"), std::string::npos) << run.err;
+    Assimp::Importer importer;
+    const aiScene* scene = Import(importer, out);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(FaceSizes(*scene).size(), 3u);
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+        const aiMesh& mesh = *scene->mMeshes[m];
+        EXPECT_TRUE(AllFinite(mesh.mVertices, mesh.mNumVertices));
+        EXPECT_TRUE(AllFinite(mesh.mNormals, mesh.mNumVertices));
+        EXPECT_TRUE(AllFinite(mesh.mTextureCoords[0], mesh.mNumVertices));
+    }
+    if (std::string(GetParam()) == ".obj" || std::string(GetParam()) == ".gltf") {
+        // As words, so that "minFilter" is no "inf"; JSON writes a number it cannot hold as null.
+        const QString text = QString::fromStdString(ReadFile(out)).toLower();
+        EXPECT_FALSE(text.contains(QRegularExpression("\\b(inf|infinity|nan|null)\\b"))) << "a number written as inf or nan";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ConvertNumberTest, testing::Values(".obj", ".ply", ".stl", ".gltf", ".glb"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param + 1);
+                         });
+
+struct NameCase {
+    const char* name;
+    const char* output;
+    const char* image;  // as the .tx file names it
+    const char* besideImage;  // beside an OBJ output; empty for other formats
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ConvertNameTest : public testing::TestWithParam<NameCase> {};
+
+// Names that every format can hold are written so that they read back to the files they
+// name: the material library and the image beside an OBJ file, the buffer beside a .gltf
+// file.
+TEST_P(ConvertNameTest, ReadsBackToTheFilesItNames) {
+    const NameCase& c = GetParam();
     ScratchFolder model;
     WriteShapes(model);
-    model.WriteImage("shapes.bmp", 16, 16, 0xff0ac81e);
-    model.Write("shapes.tx", "shapes.bmp\n5\n0 0 0 0 0 0\n0 16 16 16 8 0\n0 0 0 0 0 0\n0 0 0 0 0 0\n"
-                             "0 0 0 0 0 0\n");
+    std::filesystem::rename(model.Path("shapes.png"), model.Path(c.image));
+    model.Write("shapes.tx", std::string(c.image) + "\n5\n0 0 0 0 0 0\n0 16 16 16 8 0\n0 0 0 0 0 0\n"
+                                                    "0 0 0 0 0 0\n0 0 0 0 0 0\n");
+    const std::string out = model.Path(c.output);
+    const ProgramRun run = RunConvert({QString::fromStdString(model.Path("shapes.fsd")), QString::fromStdString(out)});
+    ASSERT_EQ(run.status, 0) << run.err;
+    if (out.ends_with(".gltf")) {
+        // The buffer's URI is the name percent-encoded, which Assimp's reader does not decode.
+        const QJsonObject document = QJsonDocument::fromJson(QByteArray::fromStdString(ReadFile(out))).object();
+        const QByteArray uri = document["buffers"].toArray().at(0).toObject()["uri"].toString().toLatin1();
+        EXPECT_FALSE(uri.contains(' ') || uri.contains('"')) << uri.toStdString();
+        EXPECT_TRUE(std::filesystem::is_regular_file(model.Path(QByteArray::fromPercentEncoding(uri).toStdString())));
+        return;
+    }
+    Assimp::Importer importer;
+    const aiScene* scene = Import(importer, out);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_GE(FaceSizes(*scene).size(), 2u);  // the square is two triangles in glTF
+    if (std::string(c.besideImage).empty())
+        return;
+    const std::string reference = TextureReference(*scene);
+    EXPECT_EQ(std::filesystem::path(reference).filename().string(), c.besideImage);
+    EXPECT_EQ(ReadFile(model.Path(reference)), ReadFile(model.Path(c.image)));
+}
+
+const NameCase nameCases[] = {
+    {"SpacesInObjName", "my model.obj", "shapes.png", "my model.png"},
+    {"ObjNameStartingWithADash", "-s 2 2 2.obj", "shapes.png", "-s 2 2 2.png"},
+    {"QuoteInGltfName", "a\"b c.gltf", "shapes.png", ""},
+    {"BackslashInGlbName", "a\\b.glb", "shapes.png", ""},
+    // The image's own extension goes into the material library: one that is not plain
+    // letters and digits gives way to the format's.
+    {"ImageExtensionWithASpace", "out.obj", "shapes.p -bm 5", "out.png"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, ConvertNameTest, testing::ValuesIn(nameCases), RowName());
+
+struct EmbeddedCase {
+    const char* name;
+    const char* image;
+    int side;
+    std::uintmax_t sparseTail;  // bytes the file is stretched to, none when 0
+};
+
+void PrintTo(const EmbeddedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ConvertEmbeddedTest : public testing::TestWithParam<EmbeddedCase> {};
+
+bool IsWholePng(const QByteArray& bytes) {
+    return bytes.startsWith("\x89PNG\r\n\x1a\n") && bytes.endsWith(QByteArray("IEND\xae\x42\x60\x82", 8));
+}
+
+// glTF holds PNG and JPEG only: another image, or one whose file holds far more than the
+// image, is embedded as one whole PNG file of the same pixels, and labelled so; beside an
+// OBJ such a file is written as that PNG.
+TEST_P(ConvertEmbeddedTest, EmbedsAWholePngOfTheSamePixels) {
+    const EmbeddedCase& c = GetParam();
+    ScratchFolder model;
+    WriteShapes(model);
+    model.WriteImage(c.image, c.side, c.side, 0xff0ac81e);
+    if (c.sparseTail > 0)
+        std::filesystem::resize_file(model.Path(c.image), c.sparseTail);
+    model.Write("shapes.tx", std::string(c.image) + "\n5\n0 0 0 0 0 0\n0 16 16 16 8 0\n0 0 0 0 0 0\n"
+                                                    "0 0 0 0 0 0\n0 0 0 0 0 0\n");
     const std::string out = model.Path("out.glb");
-    ASSERT_EQ(RunConvert({QString::fromStdString(model.Path("shapes.fsd")), QString::fromStdString(out)}).status, 0);
+    const ProgramRun run = RunConvert({QString::fromStdString(model.Path("shapes.fsd")), QString::fromStdString(out)});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("Cannot load image"), std::string::npos) << run.err;
     Assimp::Importer importer;
     const aiScene* scene = Import(importer, out);
     ASSERT_NE(scene, nullptr);
     ASSERT_EQ(scene->mNumTextures, 1u);
     const aiTexture& texture = *scene->mTextures[0];
+    EXPECT_STREQ(texture.achFormatHint, "png");
     const QByteArray bytes(reinterpret_cast<const char*>(texture.pcData), texture.mWidth);
-    EXPECT_TRUE(bytes.startsWith("\x89PNG"));
-    const QImage embedded = QImage::fromData(bytes);
-    ASSERT_EQ(embedded.size(), QSize(16, 16));
+    EXPECT_TRUE(IsWholePng(bytes)) << bytes.size() << " bytes";
+    QImageReader::setAllocationLimit(1024);  // megabytes, for the largest image
+    const QImage embedded = QImage::fromData(bytes, "PNG");
+    ASSERT_EQ(embedded.size(), QSize(c.side, c.side));
     EXPECT_EQ(embedded.pixel(5, 5), qRgb(10, 200, 30));
+
+    const std::string obj = model.Path("out.obj");
+    ASSERT_EQ(RunConvert({QString::fromStdString(model.Path("shapes.fsd")), QString::fromStdString(obj)}).status, 0);
+    if (c.sparseTail > 0)
+        EXPECT_TRUE(IsWholePng(QByteArray::fromStdString(ReadFile(model.Path("out.png")))));
+    else
+        EXPECT_EQ(ReadFile(model.Path(std::filesystem::path("out").replace_extension(
+                      std::filesystem::path(c.image).extension()).string())),
+                  ReadFile(model.Path(c.image)));
 }
+
+const EmbeddedCase embeddedCases[] = {
+    {"Bmp", "shapes.bmp", 16, 0},
+    {"Bmp256", "shapes.bmp", 256, 0},
+    // Above Qt's own limit of what it decodes without being told otherwise.
+    {"Bmp6000", "shapes.bmp", 6000, 0},
+    {"PngWithSparseTail", "shapes.png", 16, std::uintmax_t(1) << 30},
+    {"BmpWithSparseTail", "shapes.bmp", 16, std::uintmax_t(3) << 30},
+};
+
+INSTANTIATE_TEST_SUITE_P(Images, ConvertEmbeddedTest, testing::ValuesIn(embeddedCases), RowName());
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "FuzzHost.h"
 
 #include <QApplication>
+#include <QImageReader>
+#include <QString>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -62,4 +65,32 @@ void FuzzHost::Expect(bool condition, const std::string& what) {
         return;
     std::fprintf(stderr, "broken expectation: %s\n", what.c_str());
     std::abort();
+}
+
+namespace {
+
+constexpr qint64 pixelBudget = qint64{1} << 22;
+
+}  // namespace
+
+bool FuzzHost::ImageWithinBudget(int width, int height) {
+    return qint64{width} * height <= pixelBudget;
+}
+
+// A PNG's size is read here from its first chunk: Qt's reader reads every chunk before the
+// image first, and one that claims gigabytes (which the texture loading refuses before
+// decoding) would be set aside.
+bool FuzzHost::ImageWithinBudget(const std::string& path, const std::uint8_t* data, std::size_t size) {
+    static constexpr std::uint8_t png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (size < sizeof png || !std::equal(png, png + sizeof png, data)) {
+        const QSize told = QImageReader(QString::fromStdString(path)).size();
+        return !told.isValid() || ImageWithinBudget(told.width(), told.height());
+    }
+    if (size < 24)
+        return true;
+    const auto word = [&](std::size_t at) {
+        return qint64{data[at]} << 24 | qint64{data[at + 1]} << 16 | qint64{data[at + 2]} << 8 | data[at + 3];
+    };
+    const qint64 width = word(16), height = word(20);
+    return width <= pixelBudget && height <= pixelBudget && width * height <= pixelBudget;
 }

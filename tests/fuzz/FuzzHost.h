@@ -18,4 +18,10 @@ public:
     static std::vector<std::string> TakeMessages();
     // A broken expectation is a finding: it is told and the process aborts.
     static void Expect(bool condition, const std::string& what);
+    // Whether the image file (its bytes given too) tells a size of at most about 4 million
+    // pixels, or none: decoding and uploading one of 16 million pixels takes close to a
+    // gigabyte under the sanitizers, and more by design for larger ones, more than a
+    // fuzzing run may take.
+    static bool ImageWithinBudget(const std::string& path, const std::uint8_t* data, std::size_t size);
+    static bool ImageWithinBudget(int width, int height);
 };

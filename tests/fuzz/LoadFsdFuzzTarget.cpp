@@ -3,9 +3,7 @@
 // the reader of a last object in parts are checked.
 //
 // A negative or unbackable count makes LoadFsd show "Low memory!" and end the process,
-// as it must, and that would end every fuzzing run within its first inputs. So the
-// target walks the file's counts first, with the reader LoadFsd uses, and leaves out
-// the files whose counts are negative or add up to more than a few hundred thousand values.
+// as it must: the files whose counts would do so are left out (FuzzModel::CountsFit).
 
 #include <algorithm>
 #include <atomic>
@@ -18,6 +16,7 @@
 #include "FstShape.h"
 #include "FstTokenReader.h"
 #include "FuzzHost.h"
+#include "FuzzModel.h"
 #include "ModelReadAhead.h"
 #include "ProgDlg.h"
 
@@ -36,52 +35,6 @@ void ReadTokens(const std::string& path, std::size_t size) {
         default: reader.ReadLine(); break;
         }
     }
-}
-
-constexpr std::int64_t valueBudget = 1 << 18;
-
-// Takes count values off the budget; false when the count is negative or too large.
-bool Spend(std::int64_t& budget, int count, int valuesEach) {
-    if (count < 0)
-        return false;
-    budget -= std::int64_t{count} * valuesEach + 1;
-    return budget >= 0;
-}
-
-// Reads the file as LoadFsd does, without storing anything: up to the first value the
-// file does not hold.
-bool CountsFit(const std::string& path) {
-    FstTokenReader reader;
-    if (reader.Open(path) == 0 || reader.ReadLine() != "1 FSTShape")
-        return true;
-    std::int64_t budget = valueBudget;
-    const int objectCount = reader.ReadInt();
-    for (int object = 0; object < objectCount && !reader.Overrun(); ++object) {
-        reader.ReadInt();
-        const int pointCount = reader.ReadInt();
-        if (reader.Overrun())
-            break;
-        if (!Spend(budget, pointCount, 3))
-            return false;
-        for (std::int64_t i = 0; i < 3 * std::int64_t{pointCount} && !reader.Overrun(); ++i)
-            reader.ReadDouble();
-        const int planeCount = reader.ReadInt();
-        if (reader.Overrun())
-            break;
-        if (!Spend(budget, planeCount, 2))
-            return false;
-        for (int j = 0; j < planeCount && !reader.Overrun(); ++j) {
-            reader.ReadInt();
-            const int vertexCount = reader.ReadInt();
-            if (reader.Overrun())
-                break;
-            if (!Spend(budget, vertexCount, 1))
-                return false;
-            for (int k = 0; k < vertexCount; ++k)
-                reader.ReadInt();
-        }
-    }
-    return true;
 }
 
 // Every point, plane and index the shape holds is looked at, so that the sanitizers see
@@ -204,7 +157,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string path = FuzzHost::WriteFile("model.fsd", data, size);
     ReadTokens(path, size);
-    if (!CountsFit(path))
+    if (!FuzzModel::CountsFit(path))
         return -1;  // not added to the corpus
     FstShape shape;
     LoadSquare(shape);

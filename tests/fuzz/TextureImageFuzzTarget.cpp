@@ -2,10 +2,7 @@
 // that decodes gives pixels in the upload layout, packed rows for its width, height and
 // depth, and becomes a texture of its size; one that does not is reported by name.
 
-#include <QImageReader>
 #include <QOpenGLContext>
-#include <QSize>
-#include <QString>
 #include <GL/gl.h>
 #include <algorithm>
 #include <cstddef>
@@ -24,32 +21,6 @@ namespace {
 // The view lives until the process ends, as the main window's does.
 GlView* view = nullptr;
 int largestSide = 0;
-
-// Images of more pixels are left out: decoding and uploading one of 16 million pixels takes
-// close to a gigabyte under the sanitizers, and more by design for larger ones (the
-// bad-input table loads such images), more than a fuzzing run may take.
-constexpr qint64 pixelBudget = qint64{1} << 22;
-
-bool WithinBudget(QSize size) {
-    return qint64{size.width()} * size.height() <= pixelBudget;
-}
-
-// The size the file's header tells, as far as it tells one. A PNG's is read here from its
-// first chunk: Qt's reader reads every chunk before the image first, and one that claims
-// gigabytes (which the texture loading refuses before decoding) would be set aside.
-QSize ToldSize(const std::string& path, const std::uint8_t* data, std::size_t size) {
-    static constexpr std::uint8_t png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (size < sizeof png || !std::equal(png, png + sizeof png, data))
-        return QImageReader(QString::fromStdString(path)).size();
-    if (size < 24)
-        return QSize();
-    const auto word = [&](std::size_t at) {
-        return qint64{data[at]} << 24 | qint64{data[at + 1]} << 16 | qint64{data[at + 2]} << 8 | data[at + 3];
-    };
-    const qint64 width = word(16), height = word(20);
-    return width > pixelBudget || height > pixelBudget ? QSize(1 << 30, 1 << 30)
-                                                        : QSize(int(width), int(height));
-}
 
 void CheckDecoded(const TextureImage& image) {
     FuzzHost::Expect(image.width > 0 && image.height > 0, "a decoded image has pixels");
@@ -77,14 +48,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 // The file has no suffix, so that the decoder goes by the content alone.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string path = FuzzHost::WriteFile("image", data, size);
-    const QSize told = ToldSize(path, data, size);
-    if (told.isValid() && !WithinBudget(told))
+    if (!FuzzHost::ImageWithinBudget(path, data, size))
         return 0;
     TextureImage image;
     const bool decoded = image.Load(path, largestSide);
     if (decoded)
         CheckDecoded(image);
-    if (decoded && !WithinBudget(QSize(image.width, image.height)))
+    if (decoded && !FuzzHost::ImageWithinBudget(image.width, image.height))
         return 0;
     std::pair<int, int> textureSize;
     view->LoadTexture(view->textureName, textureSize, path);

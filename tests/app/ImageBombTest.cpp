@@ -1,0 +1,143 @@
+// Image files of at most 2 MB that decode to gigabytes, as the texture of a model drawn by
+// vantiro-render: each whole load is counted before decoding, and is refused or decoded
+// within 5 s, with a peak of at most 1.5 times what was counted; with little memory, each
+// is refused as the viewer refuses an image, and the picture is drawn without it.
+
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "BombImages.h"
+#include "GlView.h"
+#include "RowName.h"
+#include "ScratchFolder.h"
+#include "TextureImage.h"
+
+namespace {
+
+struct Measured {
+    int status = -1;  // -1 when a signal ended it
+    std::string err;
+    std::uint64_t peakBytes = 0;
+    double seconds = 0;
+};
+
+// Runs vantiro-render on the model into a picture beside it, under an address-space
+// limit when one is given, with its peak resident memory as the kernel counts it.
+Measured Render(const ScratchFolder& folder, const std::string& model, rlim_t addressSpace = RLIM_INFINITY) {
+    const std::string errPath = folder.Path("err.txt");
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(err, 2);
+        const rlimit limit{addressSpace, addressSpace};
+        setrlimit(RLIMIT_AS, &limit);
+        const std::string out = folder.Path("out.png");
+        execl(VANTIRO_RENDER, VANTIRO_RENDER, "--size", "64", model.c_str(), out.c_str(), nullptr);
+        _exit(127);
+    }
+    Measured measured;
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    measured.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    measured.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    measured.peakBytes = std::uint64_t(usage.ru_maxrss) * 1024;
+    measured.err = ReadFile(errPath);
+    return measured;
+}
+
+// A triangle whose texture is the image given.
+std::string Model(const ScratchFolder& folder, const std::string& image) {
+    folder.Write("model.tx", image + "\n1\n0 0 8 0 8 8\n");
+    return folder.Write("model.fsd", "1 FSTShape\n1\n0\n3\n0 0 0\n1 0 0\n0 1 0\n1\n0 3 0 1 2\n");
+}
+
+struct BombCase {
+    const char* name;
+    const char* file;
+    std::function<void(const std::string&)> write;
+};
+
+void PrintTo(const BombCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ImageBombTest : public testing::TestWithParam<BombCase> {
+protected:
+    void SetUp() override {
+        GetParam().write(folder.Path(GetParam().file));
+        ASSERT_LE(std::filesystem::file_size(folder.Path(GetParam().file)), 2u << 20);
+        model = Model(folder, folder.Path(GetParam().file));
+    }
+
+    ScratchFolder folder;
+    std::string model;
+};
+
+// The count of the guard, as the renderer makes it, from the same image, and the seconds
+// its decoding takes.
+std::uint64_t Counted(const std::string& path, double& seconds) {
+    const auto start = std::chrono::steady_clock::now();
+    TextureImage image;
+    image.Load(path, std::numeric_limits<int>::max(), GlView::UploadPeakBytes);
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return image.countedBytes;
+}
+
+TEST_P(ImageBombTest, IsDrawnWithinItsCountOrRefused) {
+    ScratchFolder plain;
+    plain.WriteImage("small.png", 8, 8);
+    const Measured baseline = Render(plain, Model(plain, plain.Path("small.png")));
+    ASSERT_EQ(baseline.status, 0) << baseline.err;
+
+    const Measured run = Render(folder, model);
+    double decoding = 0;
+    const std::uint64_t counted = Counted(folder.Path(GetParam().file), decoding);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_LT(decoding, 5.0);
+    const std::uint64_t added = run.peakBytes > baseline.peakBytes ? run.peakBytes - baseline.peakBytes : 0;
+    std::printf("%s: counted %llu MB, peak %llu MB above the plain run's, decoded in %.1f s, drawn in %.1f s, %s\n",
+                GetParam().name, static_cast<unsigned long long>(counted >> 20),
+                static_cast<unsigned long long>(added >> 20), decoding, run.seconds,
+                run.err.find("Cannot load image") == std::string::npos ? "drawn" : "refused");
+    EXPECT_LE(double(added), 1.5 * double(counted) + double(16 << 20)) << "counted " << counted;
+}
+
+// With the address space a little above what drawing the plain model takes, every image is
+// refused with the viewer's message, and the model is drawn without it.
+TEST_P(ImageBombTest, IsRefusedWithLittleMemory) {
+    const Measured run = Render(folder, model, rlim_t(3) << 30);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("Cannot load image " + folder.Path(GetParam().file) + "\n"), std::string::npos) << run.err;
+    EXPECT_TRUE(std::filesystem::exists(folder.Path("out.png")));
+}
+
+const BombCase bombCases[] = {
+    {"RleBmp16384", "bomb.bmp", [](const std::string& p) { BombImages::WriteRleBmp(p, 16384, 16384); }},
+    {"RgbaPng16384", "rgba.png", [](const std::string& p) { BombImages::WritePng(p, 16384, 16384, 4); }},
+    {"RgbPng16383", "rgb.png", [](const std::string& p) { BombImages::WritePng(p, 16383, 16383, 3); }},
+    {"RgbPng12289", "scaledup.png", [](const std::string& p) { BombImages::WritePng(p, 12289, 12289, 3); }},
+    // Scaled to powers of two by GLU before the mipmaps: down to 4096, up to 8192.
+    {"RgbPng6000", "down.png", [](const std::string& p) { BombImages::WritePng(p, 6000, 6000, 3); }},
+    {"RgbPng7000", "up.png", [](const std::string& p) { BombImages::WritePng(p, 7000, 7000, 3); }},
+    {"GreyPng16384", "grey.png", [](const std::string& p) { BombImages::WritePng(p, 16384, 16384, 1); }},
+    {"RgbaPng9000x3000", "wide.png", [](const std::string& p) { BombImages::WritePng(p, 9000, 3000, 4); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Images, ImageBombTest, testing::ValuesIn(bombCases), RowName());
+
+}  // namespace
