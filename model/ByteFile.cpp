@@ -30,6 +30,7 @@ bool ByteFile::OpenFile(const std::string& path) {
     }
     descriptor = opened;
     position = 0;
+    holeReached = false;
     return true;
 }
 
@@ -65,9 +66,19 @@ int ByteFile::Read(void* destination, int count) {
     return copied;
 }
 
+// Bytes of the end hole are left where they are and the file's offset taken back, so
+// that Offset() stays where the content ended.
 int ByteFile::ReadFile(char* destination, int count) {
+    if (holeReached)
+        return 0;
     for (;;) {
         const ssize_t got = ::read(descriptor, destination, static_cast<size_t>(count));
+        if (got > 0 && InEndHole(destination, static_cast<int>(got))) {
+            holeReached = true;
+            if (::lseek(descriptor, position, SEEK_SET) != position)
+                throw FileError("Cannot read " + name + ": " + std::strerror(errno));
+            return 0;
+        }
         if (got >= 0) {
             position += got;
             return static_cast<int>(got);
@@ -77,12 +88,44 @@ int ByteFile::ReadFile(char* destination, int count) {
     }
 }
 
+// Only a read of nothing but zero bytes asks the file system whether content follows;
+// the file's offset is then put back after the bytes read.
+bool ByteFile::InEndHole(const char* bytes, int count) const {
+    if (bytes[0] != 0 || std::memcmp(bytes, bytes + 1, static_cast<std::size_t>(count - 1)) != 0)
+        return false;
+    const bool endHole = ::lseek(descriptor, position, SEEK_DATA) < 0 && errno == ENXIO;
+    if (::lseek(descriptor, position + count, SEEK_SET) != position + count)
+        throw FileError("Cannot read " + name + ": " + std::strerror(errno));
+    return endHole;
+}
+
 bool ByteFile::Seek(off_t offset) {
     if (::lseek(descriptor, offset, SEEK_SET) != offset)
         return false;
     position = offset;
     begin = end = 0;
+    holeReached = false;
     return true;
+}
+
+// From data to the hole after it, run after run: as many steps as the file has runs of
+// content, one for a file without holes.
+// A file system that cannot tell holes gives the size.
+off_t ByteFile::ContentEnd() {
+    off_t data = ::lseek(descriptor, 0, SEEK_DATA);
+    if (data < 0 && errno != ENXIO)
+        data = 0;
+    off_t contentEnd = 0;
+    for (; data >= 0; data = ::lseek(descriptor, contentEnd, SEEK_DATA)) {
+        const off_t hole = ::lseek(descriptor, data, SEEK_HOLE);
+        if (hole < 0)
+            contentEnd = ::lseek(descriptor, 0, SEEK_END);
+        if (hole <= data)
+            break;
+        contentEnd = hole;
+    }
+    ::lseek(descriptor, position, SEEK_SET);
+    return contentEnd;
 }
 
 off_t ByteFile::Offset() const {
