@@ -66,37 +66,36 @@ int ByteFile::Read(void* destination, int count) {
     return copied;
 }
 
-// Bytes of the end hole are left where they are and the file's offset taken back, so
-// that Offset() stays where the content ended.
+// Bytes of the end hole are left where they are and the file's offset put at its start,
+// so that Offset() stays where the content ended.
 int ByteFile::ReadFile(char* destination, int count) {
     if (holeReached)
         return 0;
     for (;;) {
         const ssize_t got = ::read(descriptor, destination, static_cast<size_t>(count));
-        if (got > 0 && InEndHole(destination, static_cast<int>(got))) {
-            holeReached = true;
-            if (::lseek(descriptor, position, SEEK_SET) != position)
-                throw FileError("Cannot read " + name + ": " + std::strerror(errno));
-            return 0;
-        }
         if (got >= 0) {
-            position += got;
-            return static_cast<int>(got);
+            const int content = got > 0 ? ContentIn(destination, static_cast<int>(got)) : 0;
+            holeReached = content < got;
+            position += content;
+            return content;
         }
         if (errno != EINTR)
             throw FileError("Cannot read " + name + ": " + std::strerror(errno));
     }
 }
 
-// Only a read of nothing but zero bytes asks the file system whether content follows;
-// the file's offset is then put back after the bytes read.
-bool ByteFile::InEndHole(const char* bytes, int count) const {
-    if (bytes[0] != 0 || std::memcmp(bytes, bytes + 1, static_cast<std::size_t>(count - 1)) != 0)
-        return false;
-    const bool endHole = ::lseek(descriptor, position, SEEK_DATA) < 0 && errno == ENXIO;
-    if (::lseek(descriptor, position + count, SEEK_SET) != position + count)
+// Only a read that ends in a zero byte asks the file system where the next hole begins
+// and whether content follows it; the file's offset is then put after the content.
+int ByteFile::ContentIn(const char* bytes, int count) const {
+    if (bytes[count - 1] != 0)
+        return count;
+    const off_t hole = ::lseek(descriptor, position, SEEK_HOLE);
+    const bool endHole = hole >= position && hole < position + count && ::lseek(descriptor, hole, SEEK_DATA) < 0 &&
+                         errno == ENXIO;
+    const int content = endHole ? static_cast<int>(hole - position) : count;
+    if (::lseek(descriptor, position + content, SEEK_SET) != position + content)
         throw FileError("Cannot read " + name + ": " + std::strerror(errno));
-    return endHole;
+    return content;
 }
 
 bool ByteFile::Seek(off_t offset) {

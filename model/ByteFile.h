@@ -40,8 +40,8 @@ private:
 
     // One read of the file; 0 at its end or at the hole at its end.
     int ReadFile(char* destination, int count);
-    // Whether the count zero bytes just read from the file lie in the hole at its end.
-    bool InEndHole(const char* bytes, int count) const;
+    // How many of the count bytes just read from the file come before the hole at its end.
+    int ContentIn(const char* bytes, int count) const;
 
     int descriptor = -1;
     off_t position = 0;  // of the file, after the bytes read from it so far
