@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ModelSource.h"
+#include "Processors.h"
 #include "ProgDlg.h"
 #include "ShapeExporter.h"
 
@@ -72,6 +73,7 @@ int Convert(const std::string& model, const std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    Processors::ShareMallocArenas();
     std::vector<std::string> paths;
     const int status = ReadCommandLine(argc, argv, paths);
     if (status >= 0)

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "CommandLine.h"
+#include "Processors.h"
 #include "ViewerApp.h"
 
 namespace {
@@ -26,6 +27,7 @@ void StartupMessage(QtMsgType type, const QMessageLogContext& context, const QSt
 }  // namespace
 
 int main(int argc, char** argv) {
+    Processors::ShareMallocArenas();
     const std::string answer = CommandLine(argc, argv).Answer();
     if (!answer.empty()) {
         std::fputs(answer.c_str(), stdout);
