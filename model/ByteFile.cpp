@@ -84,18 +84,25 @@ int ByteFile::ReadFile(char* destination, int count) {
     }
 }
 
-// Only a read that ends in a zero byte asks the file system where the next hole begins
-// and whether content follows it; the file's offset is then put after the content.
+// Only a read that ends in a zero byte asks the file system where the holes in what it
+// read begin and whether content follows the last; the file's offset is then put after
+// the content.
 int ByteFile::ContentIn(const char* bytes, int count) const {
     if (bytes[count - 1] != 0)
         return count;
-    const off_t hole = ::lseek(descriptor, position, SEEK_HOLE);
-    const bool endHole = hole >= position && hole < position + count && ::lseek(descriptor, hole, SEEK_DATA) < 0 &&
-                         errno == ENXIO;
-    const int content = endHole ? static_cast<int>(hole - position) : count;
-    if (::lseek(descriptor, position + content, SEEK_SET) != position + content)
+    const off_t readEnd = position + count;
+    off_t contentEnd = readEnd;
+    for (off_t hole = ::lseek(descriptor, position, SEEK_HOLE); hole >= position && hole < readEnd;) {
+        const off_t data = ::lseek(descriptor, hole, SEEK_DATA);
+        if (data < 0 && errno == ENXIO)
+            contentEnd = hole;
+        if (data < 0 || data >= readEnd)
+            break;
+        hole = ::lseek(descriptor, data, SEEK_HOLE);
+    }
+    if (::lseek(descriptor, contentEnd, SEEK_SET) != contentEnd)
         throw FileError("Cannot read " + name + ": " + std::strerror(errno));
-    return content;
+    return static_cast<int>(contentEnd - position);
 }
 
 bool ByteFile::Seek(off_t offset) {
