@@ -134,6 +134,12 @@ off_t ByteFile::ContentEnd() {
     return contentEnd;
 }
 
+off_t ByteFile::FirstHole() {
+    const off_t hole = ::lseek(descriptor, 0, SEEK_HOLE);
+    ::lseek(descriptor, position, SEEK_SET);
+    return hole < 0 ? ::lseek(descriptor, 0, SEEK_END) : hole;
+}
+
 off_t ByteFile::Offset() const {
     return position - (end - begin);
 }

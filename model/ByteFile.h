@@ -33,6 +33,9 @@ public:
     // Found from the file system's map of the file, without reading it; the size where the
     // file system keeps no such map. Reads on from Offset().
     off_t ContentEnd();
+    // Where the file's first hole begins: ContentEnd() or later when it has none inside
+    // its content. Reads on from Offset().
+    off_t FirstHole();
     void Close();
 
 private:

@@ -159,11 +159,13 @@ void ModelReadAhead::ReadTexCoordNumbers() {
 
 // The image name, the count, then, once the shape read has that many planes, the plane
 // lines in parts of the file's content read at once: nothing is set aside for a count
-// that the shape does not have.
+// that the shape does not have. A file with a hole inside its content is left to the
+// load, which reads only the lines it needs: the count of the lines would read through
+// the hole's zero bytes, of any size.
 void ModelReadAhead::ReadNumbers() {
     const std::string path = baseName + ".tx";
     LineFile file;
-    if (!txState.regular || !file.Open(path))
+    if (!txState.regular || txState.firstHole < txState.contentEnd || !file.Open(path))
         return;
     file.ReadLine();
     const std::string countLine = file.ReadLine();
@@ -205,8 +207,10 @@ ModelReadAhead::FileState ModelReadAhead::FileState::Now(const std::string& path
     if (::stat(path.c_str(), &status) != 0)
         return {};
     ByteFile file;
-    const off_t contentEnd = file.OpenFile(path) ? file.ContentEnd() : 0;
-    return {status.st_dev, status.st_ino, status.st_size, contentEnd,
+    const bool opened = file.OpenFile(path);
+    const off_t contentEnd = opened ? file.ContentEnd() : 0;
+    const off_t firstHole = opened ? file.FirstHole() : 0;
+    return {status.st_dev, status.st_ino, status.st_size, contentEnd, firstHole,
             status.st_mtim, status.st_ctim, S_ISREG(status.st_mode)};
 }
 
