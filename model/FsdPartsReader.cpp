@@ -25,9 +25,7 @@ static_assert(maxRun + maxToken + 1 <= FstTokenReader::refillThreshold);
 // The fields of a triangle's tokens: attribute, vertex count, three indices.
 constexpr int triangleTokens = 5;
 
-constexpr bool IsSeparator(char c) {
-    return FstTokenReader::IsSeparator(c);
-}
+constexpr auto IsSeparator = FstTokenReader::IsSeparator;
 
 // The token reader reads a token whole wherever its chunks fall when no more than maxRun
 // separators come before it (run is where they begin).
@@ -44,7 +42,7 @@ bool NumberEndsToken(const char* token, const char* tokenEnd, const char* last, 
     return tokenEnd == last ? lastIsFileEnd : IsSeparator(*tokenEnd);
 }
 
-// The tokens that the chunks hold all told.
+// The object's tokens: its points' values, the plane count and the planes' fields.
 std::int64_t Wanted(const FsdPartsReader::Layout& layout) {
     return layout.pointValues + 1 + triangleTokens * std::int64_t{layout.planeCount};
 }
