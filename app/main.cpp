@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "Processors.h"
 #include "ViewerApp.h"
 
 namespace {
@@ -48,6 +49,7 @@ void PassHeldMessages() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    Processors::ShareMallocArenas();
     CommandLine commandLine;
     if (const int status = commandLine.Parse(argc, argv); status >= 0)
         return status;

@@ -5,6 +5,7 @@
 
 #include "CommandLineParser.h"
 #include "ModelSource.h"
+#include "Processors.h"
 #include "ProgDlg.h"
 #include "ShapeExporter.h"
 
@@ -73,6 +74,7 @@ int Convert(const std::string& model, const std::string& out, bool pixelUv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    Processors::ShareMallocArenas();
     std::vector<std::string> paths;
     bool pixelUv = false;
     const int status = ReadCommandLine(argc, argv, paths, pixelUv);

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <new>
 #include <utility>
 
+#include "FileError.h"
 #include "FstTokenReader.h"
 #include "NumberParser.h"
 #include "PlanePool.h"
@@ -22,6 +25,28 @@ static_assert(maxRun + maxToken + 1 <= FstTokenReader::refillThreshold);
 // The fields of a triangle's tokens: attribute, vertex count, three indices.
 constexpr int triangleTokens = 5;
 
+constexpr auto IsSeparator = FstTokenReader::IsSeparator;
+
+// The token reader reads a token whole wherever its chunks fall when no more than maxRun
+// separators come before it (run is where they begin).
+bool RunFitsTheReader(const char* run, const char* token) {
+    return token - run <= maxRun;
+}
+
+// A token whose number ends at tokenEnd (null: it starts with none) is read alike when it
+// is no longer than maxToken and a separator follows it, or the end of the file, as it
+// does where the bytes read end at last only when lastIsFileEnd.
+bool NumberEndsToken(const char* token, const char* tokenEnd, const char* last, bool lastIsFileEnd) {
+    if (tokenEnd == nullptr || tokenEnd - token > maxToken)
+        return false;
+    return tokenEnd == last ? lastIsFileEnd : IsSeparator(*tokenEnd);
+}
+
+// The object's tokens: its points' values, the plane count and the planes' fields.
+std::int64_t Wanted(const FsdPartsReader::Layout& layout) {
+    return layout.pointValues + 1 + triangleTokens * std::int64_t{layout.planeCount};
+}
+
 }  // namespace
 
 FsdPartsReader::FsdPartsReader(std::string path, off_t size, int parts, off_t chunkBytes,
@@ -29,51 +54,74 @@ FsdPartsReader::FsdPartsReader(std::string path, off_t size, int parts, off_t ch
     : path(std::move(path)), size(size), parts(std::max(parts, 1)), chunkBytes(std::max<off_t>(chunkBytes, 1)),
       stop(stop) {}
 
-bool FsdPartsReader::Count(off_t first, int pointCount) {
-    chunks.clear();
-    if (pointCount < 0 || first < 0)
-        return false;
-    pointValues = 3 * std::int64_t{pointCount};
-    for (off_t at = first; at < size; at += chunkBytes)
-        chunks.push_back({at, std::min(size, at + chunkBytes)});
-    if (chunks.empty() || !EachChunk([this](Window& window, Chunk& chunk) { return CountChunk(window, chunk); }))
-        return false;
-    std::int64_t index = 0;
-    for (Chunk& chunk : chunks) {
-        chunk.firstToken = index;
-        index += chunk.tokens;
-    }
-    return FindPlaneCount() && index >= pointValues + 1 + triangleTokens * std::int64_t{planeCount};
+// The chunks' token counts are kept as they are counted, in the order the threads take
+// the chunks, then turned into the index of each chunk's first token.
+std::optional<FsdPartsReader::Layout> FsdPartsReader::Count(off_t first, int pointCount) const {
+    if (pointCount < 0 || first < 0 || first >= size)
+        return std::nullopt;
+    Layout layout{first, 3 * std::int64_t{pointCount}};
+    std::vector<std::int64_t>& tokens = layout.firstTokens;
+    std::mutex mutex;
+    const bool counted = EachChunk(ChunkCount(first), [&](FilePiece& piece, std::int64_t chunk) {
+        const std::int64_t count = CountChunk(piece, first, Chunk(first, chunk));
+        if (count < 0)
+            return false;
+        std::lock_guard lock(mutex);
+        if (tokens.size() <= static_cast<std::size_t>(chunk))
+            tokens.resize(static_cast<std::size_t>(chunk) + 1);
+        tokens[static_cast<std::size_t>(chunk)] = count;
+        return true;
+    });
+    if (!counted)
+        return std::nullopt;
+    std::int64_t total = 0;
+    for (std::int64_t& t : tokens)
+        total += std::exchange(t, total);
+    const std::optional<int> planeCount = total > layout.pointValues ? FindPlaneCount(layout) : std::nullopt;
+    if (!planeCount)
+        return std::nullopt;
+    layout.planeCount = *planeCount;
+    if (total < Wanted(layout))
+        return std::nullopt;
+    return layout;
 }
 
-int FsdPartsReader::PlaneCount() const {
-    return planeCount;
-}
-
-bool FsdPartsReader::Convert(double* points, Plane** planes, char* run) {
+bool FsdPartsReader::Convert(const Layout& layout, double* points, Plane** planes, char* run) const {
     const Target target{points, planes, run};
-    return EachChunk([&](Window& window, const Chunk& chunk) {
-        return EachToken(window, chunk, [&](std::int64_t index, const char* token, const char* last) {
-            return ConvertToken(index, token, last, target);
+    const auto chunks = static_cast<std::int64_t>(layout.firstTokens.size());
+    return EachChunk(chunks, [&](FilePiece& piece, std::int64_t chunk) {
+        return EachToken(piece, layout, chunk, [&](std::int64_t index, const char* token, const char* last) {
+            return ConvertToken(layout, index, token, last, target);
         });
     });
 }
 
+FsdPartsReader::Span FsdPartsReader::Chunk(off_t first, std::int64_t chunk) const {
+    const off_t begin = first + static_cast<off_t>(chunk) * chunkBytes;
+    return {begin, std::min(size, begin + chunkBytes)};
+}
+
+std::int64_t FsdPartsReader::ChunkCount(off_t first) const {
+    return (size - first + chunkBytes - 1) / chunkBytes;
+}
+
 template <class Work>
-bool FsdPartsReader::EachChunk(Work work) {
-    std::atomic<std::size_t> next = 0;
+bool FsdPartsReader::EachChunk(std::int64_t count, Work work) const {
+    std::atomic<std::int64_t> next = 0;
     std::atomic<bool> failed = false;
     // No more threads than chunks: each opens the file of its own.
-    const int threads = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(parts), chunks.size()));
+    const int threads = static_cast<int>(std::min<std::int64_t>(parts, count));
     Processors::Run(threads, [&](int) {
         try {
-            Window window;
-            if (!window.file.OpenFile(path))
+            FilePiece piece;
+            if (!piece.file.OpenFile(path))
                 failed = true;
-            for (std::size_t c = next++; c < chunks.size() && !failed && !stop; c = next++)
-                if (!work(window, chunks[c]))
+            for (std::int64_t chunk = next++; chunk < count && !failed && !stop; chunk = next++)
+                if (!work(piece, chunk))
                     failed = true;
-        } catch (...) {
+        } catch (const FileError&) {
+            failed = true;
+        } catch (const std::bad_alloc&) {
             failed = true;
         }
     });
@@ -83,21 +131,20 @@ bool FsdPartsReader::EachChunk(Work work) {
 // A token starts at a byte that is no separator and follows one, or at the first byte.
 // Eight bytes at a time: a mark (0x80) on each separator, and a token starts where a byte
 // has none and the byte before it has one.
-bool FsdPartsReader::CountChunk(Window& window, Chunk& chunk) const {
+std::int64_t FsdPartsReader::CountChunk(FilePiece& piece, off_t first, Span chunk) const {
     constexpr std::uint64_t marks = 0x8080808080808080u;
-    const off_t first = chunks.front().begin;
-    const off_t from = chunk.begin == first ? first : chunk.begin - 1;
-    if (!window.Read(from, chunk.end))
-        return false;
-    const char* p = window.At(chunk.begin);
-    const char* end = window.At(chunk.end);
-    std::uint64_t before = chunk.begin == first || IsSeparator(p[-1]) ? marks : 0;  // top byte counts
+    const bool objectStart = chunk.begin == first;
+    if (!piece.Read({objectStart ? first : chunk.begin - 1, chunk.end}))
+        return -1;
+    const char* p = piece.At(chunk.begin);
+    const char* end = piece.At(chunk.end);
+    std::uint64_t before = objectStart || IsSeparator(p[-1]) ? marks : 0;  // top byte counts
     std::uint64_t zeros = 0;
     std::int64_t tokens = 0;
     for (; end - p >= 8; p += 8) {
         std::uint64_t word;
         std::memcpy(&word, p, sizeof word);
-        const std::uint64_t separators = Marks(word, ' ') | Marks(word, '\n') | Marks(word, '\r');
+        const std::uint64_t separators = SeparatorMarks(word);
         zeros |= Marks(word, '\0');
         tokens += MarkCount(~separators & marks & ((separators << 8) | (before >> 56)));
         before = separators;
@@ -109,8 +156,15 @@ bool FsdPartsReader::CountChunk(Window& window, Chunk& chunk) const {
         afterSeparator = separator;
         zeros |= *p == '\0';
     }
-    chunk.tokens = tokens;
-    return zeros == 0;
+    return zeros == 0 ? tokens : -1;
+}
+
+// Marks on the bytes of word that are one of FstTokenReader's separators.
+std::uint64_t FsdPartsReader::SeparatorMarks(std::uint64_t word) {
+    std::uint64_t found = 0;
+    for (const char* c = FstTokenReader::separators; *c != '\0'; ++c)
+        found |= Marks(word, *c);
+    return found;
 }
 
 // 0x80 in each byte of word that is c, 0 in the others. differences is 0 in c's bytes
@@ -134,73 +188,73 @@ int FsdPartsReader::MarkCount(std::uint64_t word) {
 // its first token and after them to find the end of its last. A token ends where the
 // number read from it ends, or it is refused.
 template <class Token>
-bool FsdPartsReader::EachToken(Window& window, const Chunk& chunk, Token token) const {
-    const std::int64_t wanted = pointValues + 1 + triangleTokens * std::int64_t{planeCount};
-    if (chunk.firstToken >= wanted)
+bool FsdPartsReader::EachToken(FilePiece& piece, const Layout& layout, std::int64_t chunkIndex, Token token) const {
+    const std::int64_t wanted = Wanted(layout);
+    const std::int64_t firstToken = layout.firstTokens[static_cast<std::size_t>(chunkIndex)];
+    if (firstToken >= wanted)
         return true;
-    const off_t first = chunks.front().begin;
-    const off_t from = std::max(first, chunk.begin - (maxRun + 1));
-    const off_t to = std::min(size, chunk.end + maxToken + 1);
-    if (!window.Read(from, to))
+    const Span chunk = Chunk(layout.first, chunkIndex);
+    const Span read{std::max(layout.first, chunk.begin - (maxRun + 1)), std::min(size, chunk.end + maxToken + 1)};
+    if (!piece.Read(read))
         return false;
-    const char* p = window.At(chunk.begin);
-    const char* end = window.At(chunk.end);
-    const char* last = window.At(to);
+    const char* p = piece.At(chunk.begin);
+    const char* end = piece.At(chunk.end);
+    const char* last = piece.At(read.end);
     // A token that runs into the chunk belongs to the chunk before.
-    if (chunk.begin != first && !IsSeparator(p[-1]))
+    if (chunk.begin != layout.first && !IsSeparator(p[-1]))
         while (p < end && !IsSeparator(*p))
             ++p;
     // Where the separators in front of the next token begin.
     const char* run = p;
-    const char* low = std::max(window.At(from), p - (maxRun + 1));
+    const char* low = std::max(piece.At(read.begin), p - (maxRun + 1));
     while (run != low && IsSeparator(run[-1]))
         --run;
-    for (std::int64_t index = chunk.firstToken; index < wanted; ++index) {
+    for (std::int64_t index = firstToken; index < wanted; ++index) {
         while (p < end && IsSeparator(*p))
             ++p;
         if (p >= end)
             return true;
-        if (p - run > maxRun)
+        if (!RunFitsTheReader(run, p))
             return false;
         const char* tokenEnd = token(index, p, last);
-        if (tokenEnd == nullptr || tokenEnd - p > maxToken || (tokenEnd == last ? to != size : !IsSeparator(*tokenEnd)))
+        if (!NumberEndsToken(p, tokenEnd, last, read.end == size))
             return false;
         p = run = tokenEnd;
     }
     return true;
 }
 
-// The plane count is the token after the points' values.
-bool FsdPartsReader::FindPlaneCount() try {
-    planeCount = 0;
-    const auto holder = std::find_if(chunks.begin(), chunks.end(),
-                                     [this](const Chunk& chunk) { return chunk.firstToken + chunk.tokens > pointValues; });
-    Window window;
-    if (holder == chunks.end() || !window.file.OpenFile(path))
-        return false;
-    std::int64_t count = -1;
-    EachToken(window, *holder, [&](std::int64_t index, const char* token, const char* last) -> const char* {
-        if (index < pointValues)
+// The plane count is the token after the points' values, in the last chunk that starts
+// at or before it.
+std::optional<int> FsdPartsReader::FindPlaneCount(const Layout& layout) const try {
+    const std::vector<std::int64_t>& starts = layout.firstTokens;
+    const auto holder = std::upper_bound(starts.begin(), starts.end(), layout.pointValues) - starts.begin() - 1;
+    FilePiece piece;
+    if (holder < 0 || !piece.file.OpenFile(path))
+        return std::nullopt;
+    std::optional<int> count;
+    EachToken(piece, layout, holder, [&](std::int64_t index, const char* token, const char* last) -> const char* {
+        if (index < layout.pointValues)
             return std::find_if(token, last, IsSeparator);
         NumberParser::Span number;
         const int value = NumberParser::ParseInt(token, last, &number);
-        if (number.begin == token && number.end != last && IsSeparator(*number.end))
+        if (number.begin == token && number.end != last && IsSeparator(*number.end) && value >= 0)
             count = value;
         return nullptr;  // the walk ends at the count
     });
-    if (count < 0)
-        return false;
-    planeCount = static_cast<int>(count);
-    return true;
-} catch (...) {
-    return false;
+    return count;
+} catch (const FileError&) {
+    return std::nullopt;
+} catch (const std::bad_alloc&) {
+    return std::nullopt;
 }
 
 // Each value is the one FstTokenReader reads from the token, as the token is a number to
 // its end; where the number ends, or null when it does not start the token. Values are
 // stored before the token's end is checked, as a refused token makes all of them void.
-const char* FsdPartsReader::ConvertToken(std::int64_t index, const char* token, const char* last,
-                                         const Target& target) const {
+const char* FsdPartsReader::ConvertToken(const Layout& layout, std::int64_t index, const char* token,
+                                         const char* last, const Target& target) const {
+    const std::int64_t pointValues = layout.pointValues;
     NumberParser::Span number;
     if (index < pointValues) {
         target.points[index] = NumberParser::ParseDouble(token, last, true, &number);
@@ -230,18 +284,13 @@ const char* FsdPartsReader::ConvertToken(std::int64_t index, const char* token, 
     return number.end;
 }
 
-bool FsdPartsReader::Window::Read(off_t from, off_t to) {
-    const auto count = static_cast<std::size_t>(to - from);
+bool FsdPartsReader::FilePiece::Read(Span span) {
+    const auto count = static_cast<std::size_t>(span.end - span.begin);
     bytes.resize(count);
-    at = from;
-    return file.Seek(from) && file.Read(bytes.data(), static_cast<int>(count)) == static_cast<int>(count);
+    at = span.begin;
+    return file.Seek(span.begin) && file.Read(bytes.data(), static_cast<int>(count)) == static_cast<int>(count);
 }
 
-const char* FsdPartsReader::Window::At(off_t offset) const {
+const char* FsdPartsReader::FilePiece::At(off_t offset) const {
     return bytes.data() + (offset - at);
-}
-
-// FstTokenReader's separators.
-bool FsdPartsReader::IsSeparator(char c) {
-    return c == ' ' || c == '\n' || c == '\r';
 }

@@ -31,7 +31,7 @@ public:
     // cannot be opened or is not an FST file.
     int LoadFsd(const std::string& path);
     // The objects of a .fsd file after its first line, with the progress calls made on a
-    // ProgDlg or kept by a ModelReadAhead::Progress; how many were read. With parts, the
+    // ProgDlg or kept by a ShapeReadProgress; how many were read. With parts, the
     // last object is read with it when it can be, with the same result.
     template <class Progress>
     int ReadObjects(FstTokenReader& reader, Progress& progress, FsdPartsReader* parts = nullptr);

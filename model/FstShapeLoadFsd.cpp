@@ -1,12 +1,13 @@
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "FsdPartsReader.h"
 #include "FstShape.h"
 #include "FstTokenReader.h"
-#include "ModelReadAhead.h"
 #include "ProgDlg.h"
 #include "ShapeAllocator.h"
+#include "ShapeReadProgress.h"
 #include "WindowServices.h"
 
 int FstShape::LoadFsd(const std::string& path) {
@@ -79,11 +80,12 @@ bool FstShape::ReadObject(FstTokenReader& reader, bool first, Progress& progress
 template <class Progress>
 bool FstShape::ReadInParts(FstTokenReader& reader, int count, FsdPartsReader& parts, Progress& progress) {
     const off_t first = reader.TokenOffset();
-    if (first < 0 || !parts.Count(first, count))
+    const std::optional<FsdPartsReader::Layout> layout = first < 0 ? std::nullopt : parts.Count(first, count);
+    if (!layout)
         return false;
     StartPoints(count, progress);
-    StartPlanes(parts.PlaneCount(), progress);
-    return parts.Convert(points, planes, planePool.AllocateRun(planeCount, 3));
+    StartPlanes(layout->planeCount, progress);
+    return parts.Convert(*layout, points, planes, planePool.AllocateRun(planeCount, 3));
 }
 
 // The count and array change together, so that a repaint while "Low memory!" is shown
@@ -121,7 +123,8 @@ bool FstShape::ReadPoints(FstTokenReader& reader, int count, Progress& progress)
     return true;
 }
 
-// Entries of planes stay null until their plane is read completely.
+// Entries of planes stay null until their plane is read completely. A progress that
+// takes the plane count is handed it.
 template <class Progress>
 void FstShape::StartPlanes(int count, Progress& progress) {
     ReleasePlanes();
@@ -130,6 +133,8 @@ void FstShape::StartPlanes(int count, Progress& progress) {
     planeCount = count;
     progress.SetPos(0);
     progress.SetWindowText(FormatCount("Loading %i triangles..", planeCount));
+    if constexpr (requires { progress.PlanesKnown(count); })
+        progress.PlanesKnown(count);
 }
 
 // Cut off, the planes keep the complete ones.
@@ -161,4 +166,4 @@ bool FstShape::ReadPlanes(FstTokenReader& reader, int count, Progress& progress)
 }
 
 template int FstShape::ReadObjects(FstTokenReader&, ProgDlg&, FsdPartsReader*);
-template int FstShape::ReadObjects(FstTokenReader&, ModelReadAhead::Progress&, FsdPartsReader*);
+template int FstShape::ReadObjects(FstTokenReader&, ShapeReadProgress&, FsdPartsReader*);

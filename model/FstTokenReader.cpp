@@ -6,7 +6,7 @@
 #include "FileError.h"
 #include "NumberParser.h"
 
-FstTokenReader::FstTokenReader() : separators{' ', '\n', '\r', '\0'}, buffer{} {}
+FstTokenReader::FstTokenReader() : buffer{} {}
 
 int FstTokenReader::Open(const std::string& path) {
     if (!OpenFile(path))
@@ -90,7 +90,7 @@ off_t FstTokenReader::TokenOffset() const {
 
 bool FstTokenReader::Exhausted() {
     SkipSeparators();
-    const bool tokenEnds = std::find_if(First(), Last(), [this](char c) { return IsSeparator(c); }) != Last();
+    const bool tokenEnds = std::find_if(First(), Last(), IsSeparator) != Last();
     return !tokenEnds && (atEnd || pending.size() - start >= refillThreshold);
 }
 
@@ -118,10 +118,6 @@ const char* FstTokenReader::SkipSeparators() {
         ++at;
     start = at;
     return data + at;
-}
-
-bool FstTokenReader::IsSeparator(char c) const {
-    return c == separators[0] || c == separators[1] || c == separators[2];
 }
 
 const char* FstTokenReader::First() const {

@@ -12,6 +12,12 @@ class FstTokenReader : public ByteFile {
 public:
     static constexpr int chunkSize = 1024;
     static constexpr int refillThreshold = 128;
+    // The bytes that separate tokens: space, LF and CR, the set ending at its 0 byte.
+    static constexpr char separators[4] = {' ', '\n', '\r', '\0'};
+
+    static constexpr bool IsSeparator(char c) {
+        return c == separators[0] || c == separators[1] || c == separators[2];
+    }
 
     FstTokenReader();
 
@@ -33,7 +39,6 @@ public:
     // Bytes read from the file; those from offset start on are not yet consumed, and
     // their start is the current token. Consumed bytes are dropped at the next refill.
     std::string pending;
-    char separators[4];
     char buffer[chunkSize];
 
 private:
@@ -46,7 +51,6 @@ private:
     void Refill();
     // Drops the separators at the front of pending; where the token after them starts.
     const char* SkipSeparators();
-    bool IsSeparator(char c) const;
     const char* First() const;
     const char* Last() const;
 

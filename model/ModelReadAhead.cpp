@@ -1,9 +1,12 @@
 #include "ModelReadAhead.h"
 
 #include <chrono>
+#include <new>
 #include <sys/stat.h>
+#include <system_error>
 #include <utility>
 
+#include "FileError.h"
 #include "FsdPartsReader.h"
 #include "FstTokenReader.h"
 #include "LineFile.h"
@@ -12,59 +15,51 @@
 #include "Processors.h"
 #include "ProgDlg.h"
 #include "ShapeAllocator.h"
+#include "WindowServices.h"
 
-void ModelReadAhead::Progress::SetPos(int value) {
-    std::lock_guard lock(owner->mutex);
-    position = value;
-    ++changes;
-}
+namespace {
 
-// As the window's bar does it: step 1 over the range 0 .. 100, starting over past 100.
-void ModelReadAhead::Progress::StepIt() {
-    std::lock_guard lock(owner->mutex);
-    position = position >= 100 ? 1 : position + 1;
-    ++changes;
-}
+// How often a wait of the load shows the read's progress and handles the windows' events.
+constexpr std::chrono::milliseconds followInterval(10);
 
-void ModelReadAhead::Progress::SetWindowText(const std::string& text) {
-    std::lock_guard lock(owner->mutex);
-    caption = text;
-    ++changes;
-    if (owner->planesSoFar != owner->shape.planeCount) {
-        owner->planesSoFar = owner->shape.planeCount;
-        owner->changed.notify_all();
-    }
-}
-
-void ModelReadAhead::Progress::PumpMessages() {
-    if (owner->stopping)
-        throw Stopped{};
-}
+}  // namespace
 
 std::unique_ptr<ModelReadAhead> ModelReadAhead::Start(const std::string& baseName) {
-    if (std::thread::hardware_concurrency() < 2)
+    if (Processors::Available() < 2)
         return nullptr;
     return std::make_unique<ModelReadAhead>(baseName);
 }
 
+ModelReadAhead::ModelReadAhead(std::string baseName) : ModelReadAhead(std::move(baseName), Sizes{}) {}
+
 // The files' states are taken before the read begins: a file changed after that is not
-// taken, whether the read saw the change or not.
-ModelReadAhead::ModelReadAhead(std::string baseName)
+// taken, whether the read saw the change or not. When the second thread cannot be
+// started, the first is stopped and nothing is served.
+ModelReadAhead::ModelReadAhead(std::string baseName, Sizes sizes)
     : baseName(std::move(baseName)),
+      sizes(sizes),
       fsdState(FileState::Of(this->baseName + ".fsd")),
-      txState(FileState::Of(this->baseName + ".tx")),
-      shapeThread(&ModelReadAhead::ReadShape, this),
-      numbersThread(&ModelReadAhead::ReadTexCoordNumbers, this) {}
+      txState(FileState::Of(this->baseName + ".tx")) {
+    try {
+        shapeThread = std::thread(&ModelReadAhead::ReadShape, this);
+        numbersThread = std::thread(&ModelReadAhead::ReadTexCoordNumbers, this);
+        started = true;
+    } catch (const std::system_error&) {
+        Stop();
+    }
+}
 
 ModelReadAhead::~ModelReadAhead() {
-    {
-        std::lock_guard lock(mutex);
-        stopping = true;
-        changed.notify_all();
-    }
-    shapeThread.join();
-    numbersThread.join();
+    Stop();
     ShapeAllocator::Release(numbers);
+}
+
+void ModelReadAhead::Stop() {
+    progress.Stop();
+    if (shapeThread.joinable())
+        shapeThread.join();
+    if (numbersThread.joinable())
+        numbersThread.join();
 }
 
 const std::string& ModelReadAhead::BaseName() const {
@@ -72,10 +67,12 @@ const std::string& ModelReadAhead::BaseName() const {
 }
 
 bool ModelReadAhead::TakeShape(FstShape& target) {
+    if (!started)
+        return false;
     ProgDlg window;
     FstShape::ShowProgress(window);
     Follow(window);
-    if (!shapeRead || !(FileState::Of(baseName + ".fsd") == fsdState))
+    if (!shapeRead || !(FileState::Now(baseName + ".fsd") == fsdState))
         return false;
     if (objectsRead > 0)
         target.TakePointsAndPlanes(shape);
@@ -83,9 +80,15 @@ bool ModelReadAhead::TakeShape(FstShape& target) {
 }
 
 PlaneTexCoords* ModelReadAhead::TakeTexCoordNumbers(int count) {
+    if (!started)
+        return nullptr;
     std::unique_lock lock(mutex);
-    changed.wait(lock, [this] { return numbersDone; });
-    if (numbers == nullptr || count != numberCount || !(FileState::Of(baseName + ".tx") == txState))
+    while (!changed.wait_for(lock, followInterval, [this] { return numbersDone; })) {
+        lock.unlock();
+        WindowServices::PumpMessages();
+        lock.lock();
+    }
+    if (numbers == nullptr || count != numberCount || !(FileState::Now(baseName + ".tx") == txState))
         return nullptr;
     return std::exchange(numbers, nullptr);
 }
@@ -93,68 +96,61 @@ PlaneTexCoords* ModelReadAhead::TakeTexCoordNumbers(int count) {
 // Every few milliseconds until the shape is read, and once more then: shows the read's
 // latest caption and position, and pumps messages.
 void ModelReadAhead::Follow(ProgDlg& window) {
-    std::unique_lock lock(mutex);
-    std::string caption;
-    for (int seen = -1;;) {
-        const bool done = shapeDone;
-        const bool newState = progress.changes != seen;
-        const bool newCaption = progress.caption != caption;
-        const int position = progress.position;
-        seen = progress.changes;
-        caption = progress.caption;
-        lock.unlock();
-        if (newCaption)
-            window.SetWindowText(caption);
-        if (newState)
-            window.SetPos(position);
+    ShapeReadProgress::State shown;
+    shown.changes = -1;
+    for (;;) {
+        const ShapeReadProgress::State latest = progress.Latest(followInterval);
+        if (latest.caption != shown.caption)
+            window.SetWindowText(latest.caption);
+        if (latest.changes != shown.changes)
+            window.SetPos(latest.position);
         window.PumpMessages();
-        lock.lock();
-        if (done)
+        if (latest.finished)
             return;
-        changed.wait_for(lock, std::chrono::milliseconds(10), [this] { return shapeDone.load(); });
+        shown = latest;
     }
 }
 
 void ModelReadAhead::ReadShape() {
     ShapeAllocator::RefuseQuietly();
-    progress.owner = this;
-    const bool read = ReadObjects();
-    std::lock_guard lock(mutex);
-    shapeRead = read;
-    shapeDone = true;
+    shapeRead = ReadObjects();
     // Without an object read the load keeps the planes it has: no count is known then.
-    planesSoFar = read && objectsRead > 0 ? shape.planeCount : -1;
-    changed.notify_all();
+    progress.Finish(shapeRead && objectsRead > 0 ? shape.planeCount : -1);
 }
 
 // The same reads as LoadFsd's, the last object in parts where that pays; what was read
-// goes at once when the read cannot complete.
+// goes at once when the read cannot complete. Parts are sized from the file's content,
+// not from a size that holes make up.
 bool ModelReadAhead::ReadObjects() {
-    constexpr off_t chunkBytes = 1 << 20;
     const std::string path = baseName + ".fsd";
     try {
         FstTokenReader reader;
         const int threads = Processors::ForParts();
-        FsdPartsReader parts(path, fsdState.size, threads, chunkBytes, stopping);
-        const bool inParts = threads > 1 && fsdState.size >= 4 * chunkBytes;
+        FsdPartsReader parts(path, fsdState.contentEnd, threads, sizes.chunkBytes, progress.StopFlag());
+        const bool inParts = threads > 1 && fsdState.contentEnd >= sizes.shapeInPartsFrom;
         if (fsdState.regular && reader.Open(path) != 0 && reader.ReadLine() == "1 FSTShape") {
             objectsRead = shape.ReadObjects(reader, progress, inParts ? &parts : nullptr);
             // A file that ends early is read by the load itself, which tells the user.
             return !reader.Overrun();
         }
-    } catch (...) {
-        FstShape none;
-        shape.TakePointsAndPlanes(none);
+        return false;
+    } catch (const ShapeReadProgress::Stopped&) {
+    } catch (const std::bad_alloc&) {
+    } catch (const FileError&) {
     }
+    FstShape none;
+    shape.TakePointsAndPlanes(none);
     return false;
 }
 
 // The same lines as the full pass of ReadTexCoords reads: the image name, the count, then
 // the plane lines, once the shape read has that many planes.
 void ModelReadAhead::ReadTexCoordNumbers() {
+    ShapeAllocator::RefuseQuietly();
     try {
         ReadNumbers();
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
+    } catch (const FileError&) {
     }
     std::lock_guard lock(mutex);
     numbersDone = true;
@@ -162,50 +158,64 @@ void ModelReadAhead::ReadTexCoordNumbers() {
 }
 
 // The image name, the count, then, once the shape read has that many planes, the plane
-// lines in parts of the file read at once: nothing is set aside for a count that the
-// shape does not have.
+// lines in parts of the file's content read at once: nothing is set aside for a count
+// that the shape does not have. A file with a hole inside its content is left to the
+// load, which reads only the lines it needs: the count of the lines would read through
+// the hole's zero bytes, of any size.
 void ModelReadAhead::ReadNumbers() {
     const std::string path = baseName + ".tx";
     LineFile file;
-    if (!txState.regular || !file.Open(path))
+    if (!txState.regular || txState.firstHole < txState.contentEnd || !file.Open(path))
         return;
     file.ReadLine();
     const std::string countLine = file.ReadLine();
     const int count = NumberParser::ParseInt(countLine.data(), countLine.data() + countLine.size());
-    if (count < 0 || !WaitForPlanes(count))
+    if (count < 0 || !progress.WaitForPlanes(count))
         return;
     std::unique_ptr<PlaneTexCoords[], void (*)(void*)> block(
         static_cast<PlaneTexCoords*>(ShapeAllocator::TryAllocate(count, sizeof(PlaneTexCoords))),
         ShapeAllocator::Release);
     const off_t first = file.Offset();
     file.Close();
-    if (block == nullptr ||
-        !PlaneLineReader::Read(path, first, txState.size, count, PlaneLineReader::PartsFor(txState.size - first),
-                               block.get(), stopping))
+    const off_t end = txState.contentEnd;
+    const int parts = PlaneLineReader::PartsFor(end - first, sizes.smallestLinePart);
+    if (block == nullptr || !PlaneLineReader::Read(path, first, end, count, parts, block.get(), progress.StopFlag()))
         return;
     std::lock_guard lock(mutex);
     numbers = block.release();
     numberCount = count;
 }
 
-// Whether the shape read comes to count planes: nothing is set aside for the lines of a
-// count that the shape does not have. False once the read is stopped or the shape done
-// with another count.
-bool ModelReadAhead::WaitForPlanes(int count) {
-    std::unique_lock lock(mutex);
-    changed.wait(lock, [&] { return stopping || shapeDone || planesSoFar == count; });
-    return !stopping && planesSoFar == count;
+ModelReadAhead::FileState ModelReadAhead::FileState::Of(const std::string& path) {
+    constexpr int tries = 50;
+    for (int k = 0;; ++k) {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        const FileState state = Now(path);
+        const bool changeShows = state.changed.tv_sec < now.tv_sec ||
+                                 (state.changed.tv_sec == now.tv_sec && state.changed.tv_nsec < now.tv_nsec);
+        if (!state.regular || changeShows)
+            return state;
+        if (k == tries)
+            return {};
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
-ModelReadAhead::FileState ModelReadAhead::FileState::Of(const std::string& path) {
+ModelReadAhead::FileState ModelReadAhead::FileState::Now(const std::string& path) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0)
         return {};
-    return {status.st_dev, status.st_ino, status.st_size, status.st_mtim, S_ISREG(status.st_mode)};
+    ByteFile file;
+    const bool opened = file.OpenFile(path);
+    const off_t contentEnd = opened ? file.ContentEnd() : 0;
+    const off_t firstHole = opened ? file.FirstHole() : 0;
+    return {status.st_dev, status.st_ino, status.st_size, contentEnd, firstHole,
+            status.st_mtim, status.st_ctim, S_ISREG(status.st_mode)};
 }
 
 bool ModelReadAhead::FileState::operator==(const FileState& other) const {
-    return device == other.device && inode == other.inode && size == other.size &&
-           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
-           regular == other.regular;
+    const auto same = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+    return device == other.device && inode == other.inode && size == other.size && contentEnd == other.contentEnd &&
+           same(modified, other.modified) && same(changed, other.changed) && regular == other.regular;
 }

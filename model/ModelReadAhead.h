@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <condition_variable>
 #include <ctime>
 #include <memory>
@@ -10,6 +9,7 @@
 #include <thread>
 
 #include "FstShape.h"
+#include "ShapeReadProgress.h"
 
 class ProgDlg;
 
@@ -18,36 +18,24 @@ class ProgDlg;
 // shape has as many planes as the .tx file's count, the numbers of the .tx plane lines
 // into one array, in parts (PlaneLineReader). The load that owns it waits for the shape
 // with the read's latest progress on a window, and takes what was read when the files are
-// still the same, unchanged ones.
+// provably the same, unchanged ones.
 // Whatever goes wrong (a file that cannot be read or is no FST file, a count that does not
-// match, a block that cannot be had) ends the read without a word: the load then reads the
-// files itself and says what it has to say.
+// match, a block that cannot be had, a thread that cannot be started) ends the read
+// without a word: the load then reads the files itself and says what it has to say.
 class ModelReadAhead {
 public:
-    // The progress calls of the shape reader, kept as their latest state only. Each stage
-    // caption also tells the .tx read how many planes the shape has by then.
-    class Progress {
-    public:
-        void SetPos(int position);
-        void StepIt();
-        void SetWindowText(const std::string& text);
-        // Ends the read (throws Stopped) once the owner stops it.
-        void PumpMessages();
-
-        struct Stopped {};
-
-    private:
-        friend class ModelReadAhead;
-
-        ModelReadAhead* owner = nullptr;
-        int position = 0;
-        std::string caption;
-        int changes = 0;
+    // Where reading in parts begins to pay. Tests lower them to reach the parts with
+    // small files.
+    struct Sizes {
+        off_t chunkBytes = 1 << 20;  // of a shape read in parts
+        off_t shapeInPartsFrom = 4 << 20;  // the smallest .fsd content read in parts
+        off_t smallestLinePart = 1 << 20;  // of the .tx plane lines
     };
 
     // Reads baseName.fsd and baseName.tx; none without a second processor to run it.
     static std::unique_ptr<ModelReadAhead> Start(const std::string& baseName);
     explicit ModelReadAhead(std::string baseName);
+    ModelReadAhead(std::string baseName, Sizes sizes);
     ~ModelReadAhead();  // stops the read and frees what it kept
     ModelReadAhead(const ModelReadAhead&) = delete;
     ModelReadAhead& operator=(const ModelReadAhead&) = delete;
@@ -60,47 +48,56 @@ public:
     bool TakeShape(FstShape& shape);
     // After TakeShape: the numbers of the .tx plane lines as ReadTexCoordLine gives them,
     // count of them, when the file is still the one read and that is the count of the
-    // shape taken; null otherwise. Waits for the read. The caller frees them with
-    // ShapeAllocator::Release.
+    // shape taken; null otherwise. Waits for the read, with messages pumped. The caller
+    // frees them with ShapeAllocator::Release.
     PlaneTexCoords* TakeTexCoordNumbers(int count);
 
 private:
-    // What tells one state of a file from another without reading it.
+    // What tells one state of a file from another without reading it. Any write or
+    // change of the file's attributes sets its change time to the time of the change,
+    // which no one can set back; so a state whose change time is older than the clock at
+    // the time it was taken changes with every later change of the file.
     struct FileState {
         dev_t device = 0;
         ino_t inode = 0;
         off_t size = 0;
+        off_t contentEnd = 0;  // where the content ends (ByteFile::ContentEnd)
+        off_t firstHole = 0;  // ByteFile::FirstHole
         timespec modified{};
+        timespec changed{};
         bool regular = false;  // false for anything else and for no file
 
+        // The state of the file before a read; one that could not tell a later change
+        // (the file changed within the clock's last step) is taken again once the clock
+        // has moved on, and stands for no file when it still cannot.
         static FileState Of(const std::string& path);
+        // The state of the file now.
+        static FileState Now(const std::string& path);
         bool operator==(const FileState& other) const;
     };
 
+    void Stop();
     void ReadShape();
     bool ReadObjects();
     void ReadTexCoordNumbers();
     void ReadNumbers();
-    bool WaitForPlanes(int count);
     void Follow(ProgDlg& window);
 
     const std::string baseName;
+    const Sizes sizes;
     const FileState fsdState;
     const FileState txState;
     FstShape shape;
-    PlaneTexCoords* numbers = nullptr;
-    int numberCount = 0;
+    ShapeReadProgress progress;
+    bool started = false;  // both threads run
     bool shapeRead = false;  // complete, of an FST file
     int objectsRead = 0;
-    std::atomic<bool> stopping = false;
     std::mutex mutex;
     std::condition_variable changed;
     // Changed under the mutex.
-    Progress progress;
-    std::atomic<bool> shapeDone = false;
-    std::atomic<int> planesSoFar = -1;  // of the shape read, at its latest stage; -1 when it failed
+    PlaneTexCoords* numbers = nullptr;
+    int numberCount = 0;
     bool numbersDone = false;
-    // Last: they start once the fields above are set up.
     std::thread shapeThread;
     std::thread numbersThread;
 };

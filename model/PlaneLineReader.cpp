@@ -1,13 +1,15 @@
 #include "PlaneLineReader.h"
 
 #include <algorithm>
+#include <new>
 
+#include "FileError.h"
 #include "FstShape.h"
 #include "LineFile.h"
 #include "Processors.h"
+#include "ShapeAllocator.h"
 
-int PlaneLineReader::PartsFor(off_t bytes) {
-    constexpr off_t smallest = 1 << 20;
+int PlaneLineReader::PartsFor(off_t bytes, off_t smallest) {
     return static_cast<int>(std::min<off_t>(Processors::ForParts(), std::max<off_t>(bytes / smallest, 1)));
 }
 
@@ -36,6 +38,7 @@ bool PlaneLineReader::Read(const std::string& path, off_t first, off_t size, int
 // A part after the first starts at the first line that begins in it: past the line end at
 // or after the byte before it.
 void PlaneLineReader::Count(const std::string& path, Part& part, const std::atomic<bool>& stop) try {
+    ShapeAllocator::RefuseQuietly();
     LineFile file;
     part.read = false;
     if (!file.Open(path) || !file.Seek(part.startsLine ? part.begin : part.begin - 1))
@@ -52,11 +55,13 @@ void PlaneLineReader::Count(const std::string& path, Part& part, const std::atom
         at = next;
     }
     part.read = !stop;
-} catch (...) {
+} catch (const FileError&) {
+} catch (const std::bad_alloc&) {
 }
 
 void PlaneLineReader::ReadLines(const std::string& path, Part& part, int count, PlaneTexCoords* records,
                                 const std::atomic<bool>& stop) try {
+    ShapeAllocator::RefuseQuietly();
     part.read = false;
     LineFile file;
     if (!file.Open(path) || !file.Seek(part.firstLine))
@@ -69,5 +74,6 @@ void PlaneLineReader::ReadLines(const std::string& path, Part& part, int count, 
         records[i] = FstShape::ReadTexCoordLine(file.ReadLine(storage));
     }
     part.read = true;
-} catch (...) {
+} catch (const FileError&) {
+} catch (const std::bad_alloc&) {
 }

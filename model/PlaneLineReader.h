@@ -15,8 +15,9 @@
 class PlaneLineReader {
 public:
     // How many parts to read a region of that many bytes in here: as Processors::ForParts
-    // gives, none smaller than a megabyte, where threads cost more than they save.
-    static int PartsFor(off_t bytes);
+    // gives, none smaller than smallest (a megabyte, below which threads cost more than
+    // they save).
+    static int PartsFor(off_t bytes, off_t smallest = 1 << 20);
 
     // The lines that start at or after first and before size: records[0 .. count) in
     // parts. False when the file cannot be read to the end or stop is set first; the

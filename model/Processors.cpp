@@ -1,6 +1,7 @@
 #include "Processors.h"
 
 #include <algorithm>
+#include <malloc.h>
 #include <sched.h>
 #include <system_error>
 #include <thread>
@@ -31,4 +32,9 @@ void Processors::Run(int parts, const std::function<void(int)>& work) {
     work(0);
     for (std::thread& thread : threads)
         thread.join();
+}
+
+void Processors::ShareMallocArenas() {
+    // Two readers, the shape's and the .tx file's, each with its parts.
+    mallopt(M_ARENA_MAX, 2 * ForParts() + 1);
 }

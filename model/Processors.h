@@ -14,4 +14,10 @@ public:
     // Runs work(1) .. work(parts - 1) each on a thread of its own (on this one when no
     // thread can be had), work(0) on this thread meanwhile, and returns when all are done.
     static void Run(int parts, const std::function<void(int)>& work);
+    // For a program's start, before any thread: malloc gives each thread that allocates an
+    // arena of its own, up to eight per processor, each holding 64 MB of address space;
+    // under an address-space limit (sandboxes, batch systems) the arenas of the renderer's
+    // and the readers' threads took more than half of 2 GB. From then on the threads share
+    // as many arenas as the readers have threads, and the main thread one.
+    static void ShareMallocArenas();
 };

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "ModalCloser.h"
 #include "ScratchFolder.h"
@@ -52,6 +54,20 @@ void FuzzHost::Start(int* argc, char*** argv) {
 
 std::string FuzzHost::WriteFile(const std::string& name, const std::uint8_t* data, std::size_t size) {
     return Folder().Write(name, std::string(reinterpret_cast<const char*>(data), size));
+}
+
+FuzzHost::SparseFile FuzzHost::WriteSparseFile(const std::string& name, const std::uint8_t* data,
+                                               std::size_t size) {
+    const std::string path = WriteFile(name, data, size);
+    Expect(::truncate(path.c_str(), off_t{1} << 40) == 0, "a sparse file can be made");
+    // The bytes were written in one run from the start: the hole begins where it ends.
+    const int descriptor = ::open(path.c_str(), O_RDONLY);
+    const off_t hole = ::lseek(descriptor, size > 0 ? static_cast<off_t>(size) - 1 : 0, SEEK_HOLE);
+    ::close(descriptor);
+    Expect(hole >= static_cast<off_t>(size), "the sparse file's hole is found");
+    std::string held(reinterpret_cast<const char*>(data), size);
+    held.resize(static_cast<std::size_t>(hole), '\0');
+    return {path, Folder().Write("held-" + name, held)};
 }
 
 std::vector<std::string> FuzzHost::TakeMessages() {

@@ -14,6 +14,14 @@ public:
     static void Start(int* argc, char*** argv);
     // Writes the bytes into name in this process's folder and returns the file's path.
     static std::string WriteFile(const std::string& name, const std::uint8_t* data, std::size_t size);
+    // The same, the file then made to claim a terabyte: the rest is a hole. Writes beside
+    // it, named "held-" + name, a file without the hole: the bytes the sparse one holds
+    // (the file system keeps the zeros up to the end of its last block). Returns the paths.
+    struct SparseFile {
+        std::string path;
+        std::string heldPath;
+    };
+    static SparseFile WriteSparseFile(const std::string& name, const std::uint8_t* data, std::size_t size);
     // The texts of the boxes closed since the last call.
     static std::vector<std::string> TakeMessages();
     // A broken expectation is a finding: it is told and the process aborts.

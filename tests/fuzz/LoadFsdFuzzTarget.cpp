@@ -1,6 +1,7 @@
 // Shape files of any content: the token reader on its own, in a mix of its three reads,
-// then LoadFsd into a shape that holds a model already, against which the read ahead and
-// the reader of a last object in parts are checked.
+// then LoadFsd into a shape that holds a model already, against which the read ahead (its
+// sizes lowered so that the file is read in parts as a large one is), the reader of a last
+// object in parts, and both readers of the same file made to claim a terabyte are checked.
 //
 // A negative or unbackable count makes LoadFsd show "Low memory!" and end the process,
 // as it must: the files whose counts would do so are left out (FuzzModel::CountsFit).
@@ -120,11 +121,15 @@ void ExpectSameShape(const FstShape& shape, const FstShape& loaded, const std::s
 }
 
 // The read ahead of the same file takes the points and planes LoadFsd reads, or gives up
-// and leaves the shape as it was.
-void CheckReadAhead(const FstShape& loaded, const std::string& baseName) {
+// and leaves the shape as it was. Its chunks are sized from the file as a file of a few
+// megabytes is cut, into about four.
+void CheckReadAhead(const FstShape& loaded, const std::string& baseName, std::size_t size) {
     FstShape shape;
     LoadSquare(shape);
-    ModelReadAhead ahead(baseName);
+    ModelReadAhead::Sizes sizes;
+    sizes.chunkBytes = std::max<off_t>(16, static_cast<off_t>(size / 4));
+    sizes.shapeInPartsFrom = 0;
+    ModelReadAhead ahead(baseName, sizes);
     if (!ahead.TakeShape(shape))
         return;
     FuzzHost::Expect(FuzzHost::TakeMessages().empty(), "the read ahead shows no message");
@@ -147,6 +152,25 @@ void CheckInParts(const FstShape& loaded, const std::string& path, std::size_t s
     ExpectSameShape(shape, loaded, "the parts reader");
 }
 
+// The same bytes followed by a hole of a terabyte give the shape that the bytes before the
+// hole give, read alone and read ahead.
+void CheckSparse(const std::uint8_t* data, std::size_t size) {
+    const FuzzHost::SparseFile file = FuzzHost::WriteSparseFile("sparse.fsd", data, size);
+    // The zeros before the hole are no end of the file: a count can be read again there.
+    if (!FuzzModel::CountsFit(file.heldPath))
+        return;
+    FstShape held;
+    LoadSquare(held);
+    held.LoadFsd(file.heldPath);
+    FuzzHost::TakeMessages();
+    FstShape shape;
+    LoadSquare(shape);
+    shape.LoadFsd(file.path);
+    FuzzHost::TakeMessages();
+    ExpectSameShape(shape, held, "LoadFsd of the sparse file");
+    CheckReadAhead(held, file.path.substr(0, file.path.size() - 4), size);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -162,7 +186,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FstShape shape;
     LoadSquare(shape);
     Load(shape, path, TokenCount(data, size), size);
-    CheckReadAhead(shape, path.substr(0, path.size() - 4));
+    CheckReadAhead(shape, path.substr(0, path.size() - 4), size);
     CheckInParts(shape, path, size);
+    CheckSparse(data, size);
     return 0;
 }

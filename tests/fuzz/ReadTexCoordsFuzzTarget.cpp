@@ -1,6 +1,7 @@
 // Texture-coordinate files of any content: the name-only pass, then full passes with an
 // image size and with the size (0, 0) of an image that failed to load.
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstddef>
@@ -66,13 +67,17 @@ bool SameRecords(const FstShape& a, const FstShape& b) {
 constexpr int largestReadAheadCount = 4096;
 
 // The read ahead of a model with as many planes as the file declares hands over the plane
-// lines' numbers, and the full pass makes of them what it makes of the lines it reads.
-void CheckReadAhead(const FstShape& read, const std::string& baseName, int width, int height) {
+// lines' numbers, and the full pass makes of them what it makes of the lines it reads. Its
+// parts are sized from the file as those of a file of a few megabytes are, about four.
+void CheckReadAhead(const FstShape& read, const std::string& baseName, int width, int height, std::size_t size) {
     std::string fsd = "1 FSTShape\n1\n0\n0\n" + std::to_string(read.planeCount) + "\n";
     for (int j = 0; j < read.planeCount; ++j)
         fsd += "0 0\n";
-    FuzzHost::WriteFile("model.fsd", reinterpret_cast<const std::uint8_t*>(fsd.data()), fsd.size());
-    ModelReadAhead ahead(baseName);
+    FuzzHost::WriteFile(baseName.substr(baseName.find_last_of('/') + 1) + ".fsd",
+                        reinterpret_cast<const std::uint8_t*>(fsd.data()), fsd.size());
+    ModelReadAhead::Sizes sizes;
+    sizes.smallestLinePart = std::max<off_t>(1, static_cast<off_t>(size / 4));
+    ModelReadAhead ahead(baseName, sizes);
     FstShape shape;
     if (!ahead.TakeShape(shape))
         return;
@@ -127,8 +132,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int count = DeclaredCount(path);
     shape.planeCount = count >= 0 && count <= largestMatchedCount ? count : 3;
     FullPass(shape, path, 256, 128, name);
-    if (count == shape.planeCount && shape.texCoordCount == count && count <= largestReadAheadCount)
-        CheckReadAhead(shape, path.substr(0, path.size() - 3), 256, 128);
+    if (count == shape.planeCount && shape.texCoordCount == count && count <= largestReadAheadCount) {
+        CheckReadAhead(shape, path.substr(0, path.size() - 3), 256, 128, size);
+        // The same bytes followed by a hole of a terabyte give what the bytes before the
+        // hole give.
+        const FuzzHost::SparseFile sparse = FuzzHost::WriteSparseFile("sparse.tx", data, size);
+        FstShape held;
+        held.planeCount = count;
+        std::string heldName;
+        if (held.ReadTexCoords(sparse.heldPath, 256, 128, heldName) == 1)
+            CheckReadAhead(held, sparse.path.substr(0, sparse.path.size() - 3), 256, 128, size);
+    }
     if (count == shape.planeCount && shape.texCoordCount == count)
         CheckReadInParts(shape, path, 256, 128);
     FullPass(shape, path, 0, 0, name);

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "ByteFile.h"
@@ -70,6 +73,73 @@ TEST(ByteFileTest, EveryReadThatFailsThrows) {
     EXPECT_THROW(file.Read(bytes, sizeof bytes), FileError);
     EXPECT_THROW(file.Read(bytes, 100000), FileError);
 }
+
+struct HoleRow {
+    const char* name;
+    std::vector<std::string> runs;  // the file's content: runs of bytes with a hole of 16 MB before each after the first
+    off_t claimed;  // the size the file is then given (0: as it is)
+};
+
+class HoleTest : public testing::TestWithParam<HoleRow> {};
+
+// What the file system holds, as it says: the bytes up to where the hole after the last run
+// begins (the file system keeps a run's last block whole).
+std::string Held(const std::string& path) {
+    std::string bytes;
+    std::ifstream in(path, std::ios::binary);
+    const int descriptor = ::open(path.c_str(), O_RDONLY);
+    struct stat status {};
+    ::fstat(descriptor, &status);
+    off_t end = 0;
+    for (off_t data = ::lseek(descriptor, 0, SEEK_DATA); data >= 0; data = ::lseek(descriptor, end, SEEK_DATA))
+        end = ::lseek(descriptor, data, SEEK_HOLE);
+    ::close(descriptor);
+    bytes.resize(static_cast<std::size_t>(end));
+    in.read(bytes.data(), end);
+    return bytes;
+}
+
+// A hole at the end of a file (a size set without writing, as truncate does) holds nothing
+// and is not read: the file ends with its content, however large its size. A hole inside
+// reads as the zero bytes it stands for, and real zero bytes at the end are read.
+TEST_P(HoleTest, TheFileEndsWithItsContent) {
+    ScratchFolder dir;
+    const std::string path = dir.Path("file");
+    {
+        std::ofstream out(path, std::ios::binary);
+        for (std::size_t k = 0; k < GetParam().runs.size(); ++k) {
+            if (k > 0)
+                out.seekp(off_t{1} << 24, std::ios::cur);
+            out << GetParam().runs[k];
+        }
+    }
+    if (GetParam().claimed > 0)
+        ASSERT_EQ(::truncate(path.c_str(), GetParam().claimed), 0);
+    const std::string held = Held(path);
+    ByteFile file;
+    ASSERT_TRUE(file.OpenFile(path));
+    EXPECT_EQ(file.ContentEnd(), static_cast<off_t>(held.size()));
+    std::string read;
+    std::string block(1 << 20, '\0');
+    for (int got; (got = file.Read(block.data(), static_cast<int>(block.size()))) > 0;)
+        read.append(block, 0, static_cast<std::size_t>(got));
+    EXPECT_EQ(read.size(), held.size());
+    EXPECT_TRUE(read == held);
+    EXPECT_EQ(file.Offset(), static_cast<off_t>(held.size()));
+    // A seek back reads on as before.
+    ASSERT_TRUE(file.Seek(0));
+    char first = 1;
+    EXPECT_EQ(file.Read(&first, 1), held.empty() ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, HoleTest, testing::Values(
+    HoleRow{"NoHole", {Pattern(200000)}, 0},
+    HoleRow{"ZerosAtTheEnd", {Pattern(1000) + std::string(300000, '\0')}, 0},
+    HoleRow{"TerabyteClaimed", {"1 FSTShape\n1\n0\n3\n0 0 0\n"}, off_t{1} << 40},
+    HoleRow{"NothingButAHole", {""}, off_t{1} << 40},
+    HoleRow{"HoleInside", {Pattern(5000), Pattern(7000)}, 0},
+    HoleRow{"HoleInsideAndAtTheEnd", {Pattern(5000), Pattern(70000)}, off_t{1} << 40}),
+    [](const testing::TestParamInfo<HoleRow>& info) { return std::string(info.param.name); });
 
 struct OpenRow {
     const char* name;

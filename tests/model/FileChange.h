@@ -13,5 +13,5 @@ struct FileChange {
     void (*apply)(const ScratchFolder& dir, std::string& path, const std::string& bytes);
     bool stillServed;
 
-    static const FileChange rows[5];
+    static const FileChange rows[6];
 };

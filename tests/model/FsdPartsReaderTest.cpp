@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,12 +55,13 @@ bool Takes(const std::string& path, FsdPartsReader& parts) {
     reader.ReadInt();
     reader.ReadInt();
     const int count = reader.ReadInt();
-    if (!parts.Count(reader.TokenOffset(), count))
+    const std::optional<FsdPartsReader::Layout> layout = parts.Count(reader.TokenOffset(), count);
+    if (!layout)
         return false;
     std::vector<double> points(3 * static_cast<std::size_t>(count));
-    std::vector<Plane*> planes(static_cast<std::size_t>(parts.PlaneCount()));
+    std::vector<Plane*> planes(static_cast<std::size_t>(layout->planeCount));
     PlanePool pool;
-    return parts.Convert(points.data(), planes.data(), pool.AllocateRun(parts.PlaneCount(), 3));
+    return parts.Convert(*layout, points.data(), planes.data(), pool.AllocateRun(layout->planeCount, 3));
 }
 
 std::string Object(const std::string& points, const std::string& planes) {

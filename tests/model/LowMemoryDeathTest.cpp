@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -86,7 +87,8 @@ void LimitAddressSpace(long long extra) {
     ASSERT_EQ(::setrlimit(RLIMIT_AS, &both), 0);
 }
 
-// A first line of a gigabyte (a sparse file) where memory allows far less.
+// A first line of a gigabyte (a hole inside a sparse file, read as zero bytes) where
+// memory allows far less.
 TEST(LowMemoryDeathTest, ALineLongerThanMemoryAllows) {
     if (addressSanitizer)
         GTEST_SKIP() << "the sanitizer's shadow memory needs an unlimited address space";
@@ -97,6 +99,7 @@ TEST(LowMemoryDeathTest, ALineLongerThanMemoryAllows) {
             WindowWatcher watcher(true);
             const std::string tx = dir.Write("sparse.tx", "");
             ASSERT_EQ(::truncate(tx.c_str(), off_t{1} << 30), 0);
+            std::ofstream(tx, std::ios::app) << "x\n";
             LimitAddressSpace(std::int64_t{512} << 20);
             FstShape shape;
             std::string name;
@@ -105,6 +108,27 @@ TEST(LowMemoryDeathTest, ALineLongerThanMemoryAllows) {
             std::exit(0);
         },
         testing::ExitedWithCode(255), "message box: Low memory!");
+}
+
+// Where no thread can be started (no room for its stack), the read ahead serves nothing,
+// for the load to read the files itself, and the program goes on.
+TEST(LowMemoryDeathTest, ReadAheadWithoutThreads) {
+    if (addressSanitizer)
+        GTEST_SKIP() << "the sanitizer's shadow memory needs an unlimited address space";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ScratchFolder dir;
+            dir.Write("model.fsd", "1 FSTShape\n1\n0\n1\n1 2 3\n0\n");
+            dir.Write("model.tx", "image.png\n0\n");
+            FstShape shape;
+            LimitAddressSpace(std::int64_t{2} << 20);
+            ModelReadAhead ahead(dir.Path("model"));
+            const bool served = ahead.TakeShape(shape) || ahead.TakeTexCoordNumbers(0) != nullptr;
+            std::fprintf(stderr, "%s\n", served ? "served" : "nothing served");
+            std::exit(served ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "nothing served");
 }
 
 }  // namespace

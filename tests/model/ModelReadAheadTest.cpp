@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <malloc.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "FileChange.h"
@@ -100,6 +104,43 @@ TEST_F(ModelReadAheadTest, ALargeModelIsReadAsTheLoadReadsIt) {
     for (int i = 0; i < planes; ++i)
         ASSERT_EQ(Record(numbers[i]), (std::array<double, 6>{double(i), 1, 2, 3, 4, -double(i)})) << "line " << i;
     ShapeAllocator::Release(numbers);
+}
+
+// The wait for the .tx numbers handles the windows' events as the wait for the shape does,
+// so that the window answers (Escape, the close box) however long the read takes: here
+// 256 MB of empty lines after the plane line, which the lines' count goes through.
+TEST_F(ModelReadAheadTest, TheWaitForTheNumbersHandlesEvents) {
+    const std::string base = Model(fsd, tx + std::string(std::size_t{256} << 20, '\n'));
+    ModelReadAhead ahead(base);
+    ASSERT_TRUE(ahead.TakeShape(shape));
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point last = Clock::now();
+    Clock::duration longest{};
+    watcher.onLook = [&] {
+        longest = std::max(longest, Clock::now() - last);
+        last = Clock::now();
+    };
+    last = Clock::now();
+    PlaneTexCoords* numbers = ahead.TakeTexCoordNumbers(1);
+    longest = std::max(longest, Clock::now() - last);
+    ASSERT_NE(numbers, nullptr);
+    EXPECT_EQ(Record(numbers[0]), (std::array<double, 6>{1, 2, 3, 4, 5, 6}));
+    ShapeAllocator::Release(numbers);
+    EXPECT_LT(longest, std::chrono::milliseconds(200));
+}
+
+// A .tx file with a hole inside its plane lines is not read ahead: counting its lines
+// would read the hole's zero bytes, however many the hole claims.
+TEST_F(ModelReadAheadTest, NumbersOfAFileWithAHoleInsideAreLeftToTheLoad) {
+    const std::string base = Model(fsd, "");
+    const std::string txPath = dir.Write("model.tx", tx);
+    ASSERT_EQ(::truncate(txPath.c_str(), off_t{1} << 40), 0);
+    std::ofstream(txPath, std::ios::app) << "\n";
+    ModelReadAhead ahead(base);
+    ASSERT_TRUE(ahead.TakeShape(shape));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(ahead.TakeTexCoordNumbers(1), nullptr);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
 struct FileChangeTest : ReadAheadFixture, testing::TestWithParam<FileChange> {};
