@@ -1,7 +1,6 @@
 #include "ConvertSupport.h"
 
 #include <QImage>
-#include <QProcess>
 #include <QThread>
 #include <signal.h>
 #include <algorithm>
@@ -16,28 +15,13 @@ ProgramRun RunConvert(const QStringList& arguments, const std::function<void()>&
     return RunProgram(QStringLiteral(VANTIRO_CONVERT), arguments, {.inChild = inChild});
 }
 
+// A signal to process 0 would go to the whole process group, the test among it.
 ProgramRun RunConvertStopped(const QStringList& arguments, int signal, int delayMilliseconds) {
-    QProcess process;
-    process.start(QStringLiteral(VANTIRO_CONVERT), arguments);
-    // Taken before the process may end: the id of an ended one is 0, and a signal to 0
-    // would go to the whole process group, the test among it.
-    const auto id = static_cast<pid_t>(process.processId());
-    if (process.waitForStarted() && id > 0) {
+    const auto stop = [signal, delayMilliseconds](qint64 processId) {
         QThread::msleep(static_cast<unsigned long>(delayMilliseconds));
-        kill(id, signal);
-    }
-    ProgramRun run;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        ADD_FAILURE() << "the converter did not end";
-        return run;
-    }
-    if (process.exitStatus() == QProcess::NormalExit)
-        run.status = process.exitCode();
-    run.out = process.readAllStandardOutput().toStdString();
-    run.err = process.readAllStandardError().toStdString();
-    return run;
+        kill(static_cast<pid_t>(processId), signal);
+    };
+    return RunProgram(QStringLiteral(VANTIRO_CONVERT), arguments, {.started = stop});
 }
 
 const aiScene* Import(Assimp::Importer& importer, const std::string& path) {

@@ -17,6 +17,10 @@ ProgramRun RunProgram(const QString& program, const QStringList& arguments,
     if (start.inChild)
         process.setChildProcessModifier(start.inChild);
     process.start(program, arguments);
+    // Taken before the process may end: the id of an ended one is 0.
+    const qint64 processId = process.processId();
+    if (start.started && process.waitForStarted() && processId > 0)
+        start.started(processId);
     ProgramRun run;
     if (!process.waitForFinished(60000)) {
         process.kill();
