@@ -205,6 +205,8 @@ void ShapeExporter::BuildScene(ExportScene& built, const ExportScene::Form& form
     aiScene& scene = *built.scene;
     aiMesh* const textured = built.TexturedMesh(source, form, progress);
     aiMesh* const plain = built.PlainMesh(source, form, progress);
+    // Read before an empty mesh is deleted below.
+    const bool anyTextured = textured->mNumFaces > 0;
     std::vector<aiMesh*> meshes;
     std::vector<aiMaterial*> materials;
     for (aiMesh* mesh : {textured, plain}) {
@@ -220,7 +222,7 @@ void ShapeExporter::BuildScene(ExportScene& built, const ExportScene::Form& form
     scene.mNumMaterials = static_cast<unsigned>(materials.size());
     scene.mMaterials = new aiMaterial*[materials.size()];
     std::copy(materials.begin(), materials.end(), scene.mMaterials);
-    if (embedTexture && textured->mNumFaces > 0) {
+    if (embedTexture && anyTextured) {
         scene.mNumTextures = 1;
         scene.mTextures = new aiTexture*[1]{EmbeddedTexture(source)};
     }

@@ -19,6 +19,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "AddressSanitizer.h"
 #include "BombImages.h"
 #include "GlView.h"
 #include "RowName.h"
@@ -99,6 +100,8 @@ std::uint64_t Counted(const std::string& path, double& seconds) {
 }
 
 TEST_P(ImageBombTest, IsDrawnWithinItsCountOrRefused) {
+    if (addressSanitizer)
+        GTEST_SKIP() << "the sanitizer's heap makes the peak larger than the program's own";
     ScratchFolder plain;
     plain.WriteImage("small.png", 8, 8);
     const Measured baseline = Render(plain, Model(plain, plain.Path("small.png")));
@@ -120,6 +123,8 @@ TEST_P(ImageBombTest, IsDrawnWithinItsCountOrRefused) {
 // With the address space a little above what drawing the plain model takes, every image is
 // refused with the viewer's message, and the model is drawn without it.
 TEST_P(ImageBombTest, IsRefusedWithLittleMemory) {
+    if (addressSanitizer)
+        GTEST_SKIP() << "the sanitizer's shadow memory needs an unlimited address space";
     const Measured run = Render(folder, model, rlim_t(3) << 30);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("Cannot load image " + folder.Path(GetParam().file) + "\n"), std::string::npos) << run.err;

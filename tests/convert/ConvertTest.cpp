@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "AddressSanitizer.h"
 #include "BombImages.h"
 #include "ConvertSupport.h"
 #include "FstShape.h"
@@ -284,6 +285,8 @@ TEST_P(ConvertTextureProblemTest, WritesTheShapeUntextured) {
 // little above what the converter takes without it: refused before it is decoded, told as
 // the viewer tells it, and the shape written without it.
 TEST(ConvertTexture, RefusesAnImageBombWithLittleMemory) {
+    if (addressSanitizer)
+        GTEST_SKIP() << "the sanitizer's shadow memory needs an unlimited address space";
     ScratchFolder model;
     WriteShapes(model);
     for (const auto& [image, write] : std::vector<std::pair<std::string, std::function<void(const std::string&)>>>{

@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "AddressSanitizer.h"
 #include "FstShape.h"
 #include "ModelReadAhead.h"
 #include "ScratchFolder.h"
@@ -67,13 +68,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, LowMemoryDeathTest, testing::Combine(testing::Val
                                     (std::get<1>(info.param) ? "_ReadAhead" : "");
                          });
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool addressSanitizer = true;
-#elif defined(__has_feature)
-constexpr bool addressSanitizer = __has_feature(address_sanitizer);
-#else
-constexpr bool addressSanitizer = false;
-#endif
 
 // The process may take this many bytes more address space than it has now.
 void LimitAddressSpace(long long extra) {
