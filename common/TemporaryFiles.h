@@ -7,9 +7,11 @@
 // a fixed table that the signal handler reads without allocating.
 class TemporaryFiles {
 public:
-    // Makes a file of a unique hidden name beside target, with the permissions a new
-    // file gets, and keeps its name; empty, with errno set, when it cannot be made.
-    static std::string Make(const std::string& target);
+    // Makes a file of a unique name from pattern, whose last six characters, XXXXXX, are
+    // replaced as mkstemp does, with the permissions a new file gets (0666 less the
+    // umask), and keeps its name. Returns the file's descriptor, open for writing; -1,
+    // with errno set, when it cannot be made.
+    static int Make(std::string& pattern);
     // The file is no longer removed on a signal: it was renamed or removed.
     static void Forget(const std::string& path);
 };
