@@ -37,8 +37,11 @@ void InstallHandlers() {
         struct sigaction action = {};
         action.sa_handler = RemoveAndEnd;
         action.sa_mask = SignalBlock::Termination();
-        for (const int signal : {SIGINT, SIGTERM, SIGHUP})
-            sigaction(signal, &action, nullptr);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            struct sigaction previous = {};
+            if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
+                sigaction(signal, &action, nullptr);
+        }
         return true;
     }();
     (void)installed;

@@ -4,7 +4,8 @@
 
 // The temporary files of this process that a termination signal (SIGINT, SIGTERM,
 // SIGHUP) removes before the process ends as that signal ends it. The names are kept in
-// a fixed table that the signal handler reads without allocating.
+// a fixed table that the signal handler reads without allocating. A signal that the
+// process ignores when it makes its first one stays ignored.
 class TemporaryFiles {
 public:
     // Makes a file of a unique name from pattern, whose last six characters, XXXXXX, are

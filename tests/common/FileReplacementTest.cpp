@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -136,5 +137,21 @@ const StopRow stopRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Signals, FileReplacementDeathTest, testing::ValuesIn(stopRows),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A process started to ignore hang-ups (as nohup starts it) writes on through one. The
+// child starts afresh, so that its first temporary file finds the signal ignored.
+TEST(FileReplacementIgnoredDeathTest, AnIgnoredSignalStaysIgnored) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::signal(SIGHUP, SIG_IGN);
+            const ScratchFolder folder;
+            FileReplacement output;
+            output.Create(folder.Path("out.png"));
+            std::raise(SIGHUP);
+            std::exit(output.Commit() && Names(folder) == std::vector<std::string>{"out.png"} ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
 
 }  // namespace
