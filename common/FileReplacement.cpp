@@ -2,12 +2,12 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include "TemporaryFiles.h"
+
 FileReplacement::~FileReplacement() {
-    Remove();
+    Discard();
 }
 
 bool FileReplacement::Replace(const std::string& target, const std::string& data) {
@@ -28,14 +28,11 @@ bool FileReplacement::Create(const std::string& target) {
     this->target = target;
     const std::size_t nameStart = target.rfind('/') + 1;  // 0 without a folder
     std::string pattern = target.substr(0, nameStart) + "." + target.substr(nameStart) + ".XXXXXX";
-    descriptor = mkstemp(pattern.data());
+    descriptor = TemporaryFiles::Make(pattern);
     if (descriptor < 0)
         return Fail();
     temporary = pattern;
-    // mkstemp makes the file for its owner only.
-    const mode_t mask = umask(0);
-    umask(mask);
-    return fchmod(descriptor, 0666 & ~mask) == 0 || Fail();
+    return true;
 }
 
 bool FileReplacement::Commit() {
@@ -43,6 +40,7 @@ bool FileReplacement::Commit() {
     descriptor = -1;
     if (closed != 0 || std::rename(temporary.c_str(), target.c_str()) != 0)
         return Fail();
+    TemporaryFiles::Forget(temporary);
     temporary.clear();
     return true;
 }
@@ -52,15 +50,17 @@ bool FileReplacement::Commit() {
 bool FileReplacement::Fail() {
     if (error == 0)
         error = errno;
-    Remove();
+    Discard();
     return false;
 }
 
-void FileReplacement::Remove() {
+void FileReplacement::Discard() {
     if (descriptor >= 0)
         close(descriptor);
     descriptor = -1;
-    if (!temporary.empty())
-        unlink(temporary.c_str());
+    if (temporary.empty())
+        return;
+    unlink(temporary.c_str());
+    TemporaryFiles::Forget(temporary);
     temporary.clear();
 }

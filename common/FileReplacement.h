@@ -5,7 +5,8 @@
 // A file written under a temporary name beside the file it replaces and then renamed over
 // it, so that readers of the target find the old file or the new one, whole, and a
 // failure leaves the target as it was. The temporary file is hidden (".NAME.XXXXXX") and
-// gets the permissions of a new file (0666 less the umask), as the target would.
+// gets the permissions of a new file (0666 less the umask), as the target would; a
+// termination signal removes it (see TemporaryFiles).
 class FileReplacement {
 public:
     FileReplacement() = default;
@@ -21,6 +22,8 @@ public:
     // target, which the writer then opens by name, and renames it over target.
     bool Create(const std::string& target);
     bool Commit();
+    // Removes the temporary file without putting it in place.
+    void Discard();
 
     std::string target;
     // Empty before Create and once the file is in place or removed.
@@ -30,7 +33,6 @@ public:
 
 private:
     bool Fail();
-    void Remove();
 
     int descriptor = -1;  // of the temporary file, from Create to Commit
 };

@@ -4,6 +4,8 @@
 #include <list>
 #include <string>
 
+#include "FileReplacement.h"
+
 // The exporter's files system: every file opened for writing is written under a
 // temporary name beside it and put in place by Commit, so that a failed or stopped export
 // leaves every file as it was. Files that were not committed are removed with the object,
@@ -11,7 +13,6 @@
 class StagingIoSystem : public Assimp::DefaultIOSystem {
 public:
     StagingIoSystem() = default;
-    ~StagingIoSystem() override;
     StagingIoSystem(const StagingIoSystem&) = delete;
     StagingIoSystem& operator=(const StagingIoSystem&) = delete;
 
@@ -30,17 +31,17 @@ public:
 
 private:
     struct Entry {
-        std::string temporary;
-        std::string target;
-        // The file that target named before, kept under a hidden name until the commit
-        // is whole; empty where there was none.
-        std::string backup;
+        // Removes its temporary file with the entry unless it was put in place.
+        FileReplacement file;
+        // The file that the target named before, kept under a hidden name until the commit
+        // is whole, so that putting it back is committing it; no temporary where there was
+        // none.
+        FileReplacement backup;
         bool placed = false;
-        int error = 0;
     };
 
-    Entry& Add(const std::string& target);
-    bool Place(Entry& entry);
+    FileReplacement& Add(const std::string& target);
+    static bool Place(Entry& entry);
     static bool KeepBackup(Entry& entry);
     void PutBack();
     void DropBackups();

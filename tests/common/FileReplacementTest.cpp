@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -97,6 +99,59 @@ TEST(FileReplacement, NotCommittedGoesAndTheTargetStays) {
     }
     EXPECT_EQ(ReadFile(target), "earlier file");
     EXPECT_EQ(Names(folder), std::vector<std::string>{"model.obj"});
+}
+
+struct StopRow {
+    const char* name;
+    int signal;
+};
+
+class FileReplacementDeathTest : public testing::TestWithParam<StopRow> {
+protected:
+    // The child is forked at the death test, so that it writes into the parent's folder.
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "fast"); }
+};
+
+// Stopped while the temporary file is being written, the process ends by the signal, and
+// the folder is as it was.
+TEST_P(FileReplacementDeathTest, StoppedMidWriteLeavesTheFolderAsItWas) {
+    const ScratchFolder folder;
+    const std::string target = folder.Write("out.png", "earlier file");
+    EXPECT_EXIT(
+        {
+            FileReplacement output;
+            output.Create(target);
+            std::ofstream(output.temporary) << "half a picture";
+            std::raise(GetParam().signal);
+        },
+        testing::KilledBySignal(GetParam().signal), "");
+    EXPECT_EQ(ReadFile(target), "earlier file");
+    EXPECT_EQ(Names(folder), std::vector<std::string>{"out.png"});
+}
+
+const StopRow stopRows[] = {
+    {"Interrupt", SIGINT},
+    {"Terminate", SIGTERM},
+    {"HangUp", SIGHUP},
+};
+
+INSTANTIATE_TEST_SUITE_P(Signals, FileReplacementDeathTest, testing::ValuesIn(stopRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A process started to ignore hang-ups (as nohup starts it) writes on through one. The
+// child starts afresh, so that its first temporary file finds the signal ignored.
+TEST(FileReplacementIgnoredDeathTest, AnIgnoredSignalStaysIgnored) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::signal(SIGHUP, SIG_IGN);
+            const ScratchFolder folder;
+            FileReplacement output;
+            output.Create(folder.Path("out.png"));
+            std::raise(SIGHUP);
+            std::exit(output.Commit() && Names(folder) == std::vector<std::string>{"out.png"} ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

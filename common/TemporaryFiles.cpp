@@ -14,7 +14,7 @@
 namespace {
 
 // An export stages a handful of files at once: the model, its material library, its
-// texture and their backups.
+// texture and the files they replace.
 constexpr int slotCount = 32;
 
 struct Slot {
@@ -37,8 +37,11 @@ void InstallHandlers() {
         struct sigaction action = {};
         action.sa_handler = RemoveAndEnd;
         action.sa_mask = SignalBlock::Termination();
-        for (const int signal : {SIGINT, SIGTERM, SIGHUP})
-            sigaction(signal, &action, nullptr);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            struct sigaction previous = {};
+            if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
+                sigaction(signal, &action, nullptr);
+        }
         return true;
     }();
     (void)installed;
@@ -52,6 +55,7 @@ bool Keep(const std::string& path) {
             return true;
         }
     }
+    errno = ENFILE;
     return false;
 }
 
@@ -59,26 +63,22 @@ bool Keep(const std::string& path) {
 
 // Signals are held back from making the file to keeping its name, so that none is
 // left behind unnamed.
-std::string TemporaryFiles::Make(const std::string& target) {
+int TemporaryFiles::Make(std::string& pattern) {
     InstallHandlers();
-    const std::size_t slash = target.rfind('/');
-    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    std::string pattern = target.substr(0, nameStart) + "." + target.substr(nameStart) + ".XXXXXX";
     const SignalBlock block;
     const int descriptor = mkostemp(pattern.data(), O_CLOEXEC);
     if (descriptor < 0)
-        return {};
-    // mkstemp makes the file for its owner only; the export gets the usual permissions.
+        return -1;
+    // mkstemp makes the file for its owner only.
     const mode_t mask = umask(0);
     umask(mask);
-    fchmod(descriptor, 0666 & ~mask);
+    if (fchmod(descriptor, 0666 & ~mask) == 0 && Keep(pattern))
+        return descriptor;
+    const int error = errno;
     close(descriptor);
-    if (!Keep(pattern)) {
-        unlink(pattern.c_str());
-        errno = ENFILE;
-        return {};
-    }
-    return pattern;
+    unlink(pattern.c_str());
+    errno = error;
+    return -1;
 }
 
 void TemporaryFiles::Forget(const std::string& path) {
