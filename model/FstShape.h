@@ -79,6 +79,9 @@ private:
     void StartPlanes(int count, Progress& progress);
     template <class Progress>
     bool ReadPoints(FstTokenReader& reader, int count, Progress& progress);
+    // One step of the bar, the threshold raised by step, messages pumped.
+    template <class Progress>
+    static void Step(Progress& progress, double& threshold, double step);
     template <class Progress>
     bool ReadPlanes(FstTokenReader& reader, int count, Progress& progress);
     static std::string FormatCount(const char* format, int count);
