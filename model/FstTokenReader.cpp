@@ -73,10 +73,12 @@ void FstTokenReader::Advance(const char* token, const NumberParser::Span& number
     const bool kept = p == last;
     if (!kept)
         start = static_cast<std::size_t>(p - pending.data());
-    const bool refill = pending.size() - start < refillThreshold;
-    steady = kept && refill && holeChunks > 0;
-    if (refill)
+    // Only a read that refills can be steady: one that does not leaves 128 bytes or more
+    // pending, and the reads after a steady one refill too.
+    if (pending.size() - start < refillThreshold) {
+        steady = kept && holeChunks > 0;
         Refill();
+    }
     repeating = kept && Exhausted();
 }
 
@@ -91,10 +93,6 @@ bool FstTokenReader::Overrun() const {
 
 off_t FstTokenReader::TokenOffset() const {
     return cut ? -1 : Offset() - static_cast<off_t>(pending.size() - start);
-}
-
-std::int64_t FstTokenReader::Repeats() const {
-    return steady ? holeChunks : 0;
 }
 
 void FstTokenReader::SkipRepeats(std::int64_t count) {

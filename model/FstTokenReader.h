@@ -39,7 +39,9 @@ public:
     // How many further reads are known to give the value of the last one and to change
     // nothing but the count of the hole's chunks read: while a hole inside the file is read
     // through, when the last read left its token, or nothing, pending.
-    std::int64_t Repeats() const;
+    std::int64_t Repeats() const {
+        return steady ? holeChunks : 0;
+    }
     // Counts off count of those reads, count being at most Repeats().
     void SkipRepeats(std::int64_t count);
 
