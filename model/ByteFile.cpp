@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,6 +72,11 @@ int ByteFile::Read(void* destination, int count) {
 int ByteFile::ReadFile(char* destination, int count) {
     if (holeReached)
         return 0;
+    // A read that would end past the largest offset fails: one that a hole skipped brings
+    // near it asks for no more than the room left.
+    constexpr off_t largest = std::numeric_limits<off_t>::max();
+    if (position > largest - count)
+        count = static_cast<int>(largest - position);
     for (;;) {
         const ssize_t got = ::read(descriptor, destination, static_cast<size_t>(count));
         if (got >= 0) {
@@ -138,6 +144,12 @@ off_t ByteFile::FirstHole() {
     const off_t hole = ::lseek(descriptor, 0, SEEK_HOLE);
     ::lseek(descriptor, position, SEEK_SET);
     return hole < 0 ? ::lseek(descriptor, 0, SEEK_END) : hole;
+}
+
+off_t ByteFile::DataFrom(off_t offset) {
+    const off_t data = ::lseek(descriptor, offset, SEEK_DATA);
+    ::lseek(descriptor, position, SEEK_SET);
+    return data < offset ? offset : data;
 }
 
 off_t ByteFile::Offset() const {

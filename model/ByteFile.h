@@ -36,6 +36,11 @@ public:
     // Where the file's first hole begins: ContentEnd() or later when it has none inside
     // its content. Reads on from Offset().
     off_t FirstHole();
+    // Where content follows at or after offset, the bytes before it from offset on being
+    // zeros: offset itself when no hole is there, when no content follows (the file's end
+    // hole is not read anyway) or when the file system keeps no map of the file. Reads on
+    // from Offset().
+    off_t DataFrom(off_t offset);
     void Close();
 
 private:

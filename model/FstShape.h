@@ -80,6 +80,12 @@ private:
     template <class Progress>
     bool ReadPoints(FstTokenReader& reader, int count, Progress& progress);
     template <class Progress>
+    std::int64_t SkipRepeats(FstTokenReader& reader, std::int64_t i, std::int64_t count, Progress& progress,
+                             double& threshold, double step);
+    // One step of the bar, the threshold raised by step, messages pumped.
+    template <class Progress>
+    static void Step(Progress& progress, double& threshold, double step);
+    template <class Progress>
     bool ReadPlanes(FstTokenReader& reader, int count, Progress& progress);
     static std::string FormatCount(const char* format, int count);
 };

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -114,13 +116,36 @@ bool FstShape::ReadPoints(FstTokenReader& reader, int count, Progress& progress)
             return false;
         }
         points[i] = value;
-        if (static_cast<double>(i) > threshold) {
-            progress.StepIt();
-            threshold += step;
-            progress.PumpMessages();
-        }
+        if (static_cast<double>(i) > threshold)
+            Step(progress, threshold, step);
+        if (reader.Repeats() > 0) [[unlikely]]
+            i = SkipRepeats(reader, i, std::min(reader.Repeats(), valueCount - 1 - i), progress, threshold, step);
     }
     return true;
+}
+
+// Through a hole, the reads that repeat the value of points[i] are counted off at once, with
+// the steps they would make; the points are zero already. The index of the last one.
+template <class Progress>
+std::int64_t FstShape::SkipRepeats(FstTokenReader& reader, std::int64_t i, std::int64_t count, Progress& progress,
+                                   double& threshold, double step) {
+    const std::int64_t last = i + count;
+    reader.SkipRepeats(count);
+    const double value = points[i];
+    if (value != 0.0 || std::signbit(value))
+        std::fill(points + i + 1, points + last + 1, value);
+    for (std::int64_t next; (next = std::max(i + 1, static_cast<std::int64_t>(threshold) + 1)) <= last;) {
+        i = next;
+        Step(progress, threshold, step);
+    }
+    return last;
+}
+
+template <class Progress>
+void FstShape::Step(Progress& progress, double& threshold, double step) {
+    progress.StepIt();
+    threshold += step;
+    progress.PumpMessages();
 }
 
 // Entries of planes stay null until their plane is read completely. A progress that
@@ -156,11 +181,8 @@ bool FstShape::ReadPlanes(FstTokenReader& reader, int count, Progress& progress)
         }
         plane->attribute = attribute;
         planes[j] = plane;
-        if (static_cast<double>(j) > threshold) {
-            progress.StepIt();
-            threshold += step;
-            progress.PumpMessages();
-        }
+        if (static_cast<double>(j) > threshold)
+            Step(progress, threshold, step);
     }
     return true;
 }

@@ -75,6 +75,9 @@ int FstShape::ReadTexCoords(std::string path, int width, int height, std::string
     imageName = file.ReadLine();
     if (width < 0)
         return 1;
+    // A zero byte ends the number it is in, and no space lies in a hole: the count and
+    // plane lines read the same with a hole's zeros as with one.
+    file.SkipHoles();
     const std::string countLine = file.ReadLine();
     const int count = NumberParser::ParseInt(countLine.data(), countLine.data() + countLine.size());
     if (count != planeCount) {

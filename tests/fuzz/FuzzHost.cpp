@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <unistd.h>
 
 #include "ModalCloser.h"
@@ -68,6 +69,28 @@ FuzzHost::SparseFile FuzzHost::WriteSparseFile(const std::string& name, const st
     std::string held(reinterpret_cast<const char*>(data), size);
     held.resize(static_cast<std::size_t>(hole), '\0');
     return {path, Folder().Write("held-" + name, held)};
+}
+
+// The hole's length varies with the size: a few of the token reader's chunks of 1 KB, so
+// that a read runs through it, or more than a line buffer of 64 KB, or a megabyte. For odd
+// sizes it ends where a chunk begins, so that the token reader reads what follows it;
+// for even ones anywhere in a chunk.
+FuzzHost::SparseFile FuzzHost::WriteHoledFile(const std::string& name, const std::uint8_t* data, std::size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    const std::size_t at = size / 2;
+    constexpr std::size_t lengths[] = {std::size_t{8} << 10, std::size_t{80} << 10, std::size_t{1} << 20};
+    constexpr std::size_t chunk = 1024;
+    const std::size_t end = (at + lengths[size % 3] + chunk - 1) / chunk * chunk + (size % 2 == 0 ? size * 97 % chunk : 0);
+    const std::size_t hole = end - at;
+    const std::string path = Folder().Path(name);
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(at));
+        out.seekp(static_cast<std::streamoff>(hole), std::ios::cur);
+        out.write(bytes.data() + at, static_cast<std::streamsize>(size - at));
+    }
+    const std::string dense = bytes.substr(0, at) + std::string(hole, '\0') + bytes.substr(at);
+    return {path, Folder().Write("dense-" + name, dense)};
 }
 
 std::vector<std::string> FuzzHost::TakeMessages() {

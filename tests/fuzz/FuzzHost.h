@@ -22,6 +22,9 @@ public:
         std::string heldPath;
     };
     static SparseFile WriteSparseFile(const std::string& name, const std::uint8_t* data, std::size_t size);
+    // The bytes (one or more) with a hole of 8 KB to a megabyte inside, where the first half
+    // of them ends, and beside it, "dense-" + name, the same bytes with the hole's zeros written.
+    static SparseFile WriteHoledFile(const std::string& name, const std::uint8_t* data, std::size_t size);
     // The texts of the boxes closed since the last call.
     static std::vector<std::string> TakeMessages();
     // A broken expectation is a finding: it is told and the process aborts.

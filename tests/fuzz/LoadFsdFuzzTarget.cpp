@@ -1,7 +1,8 @@
 // Shape files of any content: the token reader on its own, in a mix of its three reads,
 // then LoadFsd into a shape that holds a model already, against which the read ahead (its
 // sizes lowered so that the file is read in parts as a large one is), the reader of a last
-// object in parts, and both readers of the same file made to claim a terabyte are checked.
+// object in parts, and both readers of the same file made to claim a terabyte, and of the file with a hole
+// inside, are checked.
 //
 // A negative or unbackable count makes LoadFsd show "Low memory!" and end the process,
 // as it must: the files whose counts would do so are left out (FuzzModel::CountsFit).
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "FsdPartsReader.h"
 #include "FstShape.h"
@@ -152,6 +154,18 @@ void CheckInParts(const FstShape& loaded, const std::string& path, std::size_t s
     ExpectSameShape(shape, loaded, "the parts reader");
 }
 
+// LoadFsd of the file into a shape that holds the square; the messages it showed, with
+// "@" in place of the path.
+std::vector<std::string> LoadOverSquare(FstShape& shape, const std::string& path) {
+    LoadSquare(shape);
+    shape.LoadFsd(path);
+    std::vector<std::string> messages = FuzzHost::TakeMessages();
+    for (std::string& text : messages)
+        if (const std::size_t at = text.find(path); at != std::string::npos)
+            text.replace(at, path.size(), "@");
+    return messages;
+}
+
 // The same bytes followed by a hole of a terabyte give the shape that the bytes before the
 // hole give, read alone and read ahead.
 void CheckSparse(const std::uint8_t* data, std::size_t size) {
@@ -160,15 +174,28 @@ void CheckSparse(const std::uint8_t* data, std::size_t size) {
     if (!FuzzModel::CountsFit(file.heldPath))
         return;
     FstShape held;
-    LoadSquare(held);
-    held.LoadFsd(file.heldPath);
-    FuzzHost::TakeMessages();
+    LoadOverSquare(held, file.heldPath);
     FstShape shape;
-    LoadSquare(shape);
-    shape.LoadFsd(file.path);
-    FuzzHost::TakeMessages();
+    LoadOverSquare(shape, file.path);
     ExpectSameShape(shape, held, "LoadFsd of the sparse file");
     CheckReadAhead(held, file.path.substr(0, file.path.size() - 4), size);
+}
+
+// A hole inside the file reads as the zeros it stands for: the same shape and messages as
+// the file with those zeros written, read alone and read ahead.
+void CheckHoleInside(const std::uint8_t* data, std::size_t size) {
+    if (size == 0)
+        return;  // no byte to follow a hole
+    const FuzzHost::SparseFile file = FuzzHost::WriteHoledFile("holed.fsd", data, size);
+    if (!FuzzModel::CountsFit(file.heldPath))
+        return;
+    FstShape dense;
+    const std::vector<std::string> denseMessages = LoadOverSquare(dense, file.heldPath);
+    FstShape shape;
+    FuzzHost::Expect(LoadOverSquare(shape, file.path) == denseMessages,
+                     "LoadFsd of the file with a hole inside shows the messages of the dense one");
+    ExpectSameShape(shape, dense, "LoadFsd of the file with a hole inside");
+    CheckReadAhead(dense, file.path.substr(0, file.path.size() - 4), size);
 }
 
 }  // namespace
@@ -189,5 +216,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckReadAhead(shape, path.substr(0, path.size() - 4), size);
     CheckInParts(shape, path, size);
     CheckSparse(data, size);
+    CheckHoleInside(data, size);
     return 0;
 }

@@ -1,5 +1,6 @@
 // Texture-coordinate files of any content: the name-only pass, then full passes with an
-// image size and with the size (0, 0) of an image that failed to load.
+// image size and with the size (0, 0) of an image that failed to load, and the file with a
+// hole inside against the same bytes with its zeros written.
 
 #include <algorithm>
 #include <atomic>
@@ -63,6 +64,12 @@ bool SameRecords(const FstShape& a, const FstShape& b) {
     return a.texCoordCount == b.texCoordCount && (bytes == 0 || std::memcmp(a.texCoords, b.texCoords, bytes) == 0);
 }
 
+// The same records and the same extent.
+bool SameTexture(const FstShape& a, const FstShape& b) {
+    return SameRecords(a, b) && (a.textureExtent == b.textureExtent ||
+                                 (std::isnan(a.textureExtent) && std::isnan(b.textureExtent)));
+}
+
 // Files of up to this many planes are also read through the read ahead.
 constexpr int largestReadAheadCount = 4096;
 
@@ -87,10 +94,7 @@ void CheckReadAhead(const FstShape& read, const std::string& baseName, int width
     std::string imageName;
     FuzzHost::Expect(shape.ReadTexCoords(baseName + ".tx", width, height, imageName, numbers) == 1,
                      "the numbers read ahead are taken");
-    FuzzHost::Expect(SameRecords(shape, read) &&
-                         (shape.textureExtent == read.textureExtent ||
-                          (std::isnan(shape.textureExtent) && std::isnan(read.textureExtent))),
-                     "the numbers read ahead give the records the pass reads");
+    FuzzHost::Expect(SameTexture(shape, read), "the numbers read ahead give the records the pass reads");
 }
 
 // The plane lines read in three parts give the numbers of the lines the pass reads.
@@ -114,6 +118,26 @@ void CheckReadInParts(const FstShape& read, const std::string& path, int width, 
     std::string imageName;
     shape.ReadTexCoords(path, width, height, imageName, numbers);
     FuzzHost::Expect(SameRecords(shape, read), "the lines read in parts give the records the pass reads");
+}
+
+// A hole inside the file reads as the zeros it stands for: the same name, result, message,
+// records and extent as the file with those zeros written.
+void CheckHoleInside(const std::uint8_t* data, std::size_t size) {
+    if (size == 0)
+        return;  // no byte to follow a hole
+    const FuzzHost::SparseFile file = FuzzHost::WriteHoledFile("holed.tx", data, size);
+    const int count = DeclaredCount(file.heldPath);
+    FstShape dense;
+    FstShape shape;
+    dense.planeCount = shape.planeCount = count >= 0 && count <= largestMatchedCount ? count : 3;
+    std::string denseName;
+    const int denseResult = dense.ReadTexCoords(file.heldPath, 256, 128, denseName);
+    const std::vector<std::string> denseMessages = FuzzHost::TakeMessages();
+    std::string name;
+    const int result = shape.ReadTexCoords(file.path, 256, 128, name);
+    FuzzHost::Expect(result == denseResult && name == denseName && FuzzHost::TakeMessages() == denseMessages &&
+                         SameTexture(shape, dense),
+                     "the file with a hole inside reads as the one with its zeros written");
 }
 
 }  // namespace
@@ -146,5 +170,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (count == shape.planeCount && shape.texCoordCount == count)
         CheckReadInParts(shape, path, 256, 128);
     FullPass(shape, path, 0, 0, name);
+    CheckHoleInside(data, size);
     return 0;
 }
