@@ -150,9 +150,12 @@ bool ShapeExporter::Write(const std::string& path) {
                                                : MaterialReference(std::filesystem::path(besideTexture).filename().string());
     progress.SetWindowText("Building the scene for " + path + "..");
     progress.SetRange(0, 100);
+    // The scene's tables are as long as the points: a model without planes, however many
+    // points it claims, is refused before them.
     ExportScene scene;
-    BuildScene(scene, {!format.polygons, pixelUv}, reference, textured && format.texture == TextureUse::embedded);
-    if (scene.scene->mNumMeshes == 0) {
+    if (source.shape.planeCount > 0)
+        BuildScene(scene, {!format.polygons, pixelUv}, reference, textured && format.texture == TextureUse::embedded);
+    if (!scene.scene || scene.scene->mNumMeshes == 0) {
         std::fprintf(stderr, "vantiro-convert: the model has no planes to write\n");
         return false;
     }
