@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <system_error>
 
 #include "FstShape.h"
 #include "GridClustering.h"
@@ -26,16 +27,21 @@ ShapeSimplifier::~ShapeSimplifier() {
 void ShapeSimplifier::Start(const FstShape& source, int targetPlanes) {
     Stop();
     stopping = false;
-    thread = std::thread([this, &source, targetPlanes] {
-        // A block that cannot be had leaves the view without a simplified shape.
-        ShapeAllocator::RefuseQuietly();
-        try {
-            result = Build(source, targetPlanes, stopping);
-        } catch (const std::bad_alloc&) {
-            result.reset();
-        }
-        done = true;
-    });
+    // A thread that cannot be started leaves the view without a simplified shape, as a
+    // block that cannot be had does: it draws the full shape.
+    try {
+        thread = std::thread([this, &source, targetPlanes] {
+            ShapeAllocator::RefuseQuietly();
+            try {
+                result = Build(source, targetPlanes, stopping);
+            } catch (const std::bad_alloc&) {
+                result.reset();
+            }
+            done = true;
+        });
+    } catch (const std::system_error&) {
+        done = false;
+    }
 }
 
 const FstShape* ShapeSimplifier::Result() const {

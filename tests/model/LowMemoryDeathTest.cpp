@@ -8,9 +8,11 @@
 #include <unistd.h>
 
 #include "AddressSanitizer.h"
+#include "FixtureModels.h"
 #include "FstShape.h"
 #include "ModelReadAhead.h"
 #include "ScratchFolder.h"
+#include "ShapeSimplifier.h"
 #include "WindowWatcher.h"
 
 namespace {
@@ -123,6 +125,27 @@ TEST(LowMemoryDeathTest, ReadAheadWithoutThreads) {
             std::exit(served ? 1 : 0);
         },
         testing::ExitedWithCode(0), "nothing served");
+}
+
+// A simplified copy whose thread cannot be started is no copy: the view draws the full shape.
+TEST(LowMemoryDeathTest, SimplifierWithoutAThread) {
+    if (addressSanitizer)
+        GTEST_SKIP() << "the sanitizer's shadow memory needs an unlimited address space";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ScratchFolder dir;
+            dir.Write("model.fsd", FixtureModels::Grid(20));
+            FstShape shape;
+            shape.LoadFsd(dir.Path("model.fsd"));
+            LimitAddressSpace(std::int64_t{2} << 20);
+            ShapeSimplifier simplifier;
+            simplifier.Start(shape, 100);
+            simplifier.Stop();
+            std::fprintf(stderr, "%s\n", simplifier.Result() == nullptr ? "no copy" : "a copy");
+            std::exit(simplifier.Result() == nullptr ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "no copy");
 }
 
 }  // namespace
