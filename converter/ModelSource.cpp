@@ -11,7 +11,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <string_view>
 #include <sys/stat.h>
 
@@ -77,19 +76,33 @@ QByteArray PngFile(const TextureImage& image) {
     return !decoded.isNull() && decoded.save(&buffer, "PNG") ? bytes : QByteArray();
 }
 
+std::uint64_t FileBytes(const std::string& path) {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 ? std::uint64_t(status.st_size) : 0;
+}
+
+// What the export holds beside the decoded pixels: the file's bytes, and where it is made a
+// PNG file, a copy of the image and the PNG file as it grows.
+std::uint64_t ExportBytes(const std::string& path, int width, int height, int bitsPerPixel) {
+    const std::uint64_t fileBytes = FileBytes(path);
+    const std::uint64_t pixelBytes = std::uint64_t(width) * std::uint64_t(height) * std::uint64_t(bitsPerPixel) / 8;
+    const bool asFound = TakenAsFound(fileBytes, pixelBytes);
+    return (asFound ? fileBytes : 0) + (asFound && Embeddable(path) ? 0 : 3 * pixelBytes);
+}
+
 }  // namespace
 
 // The model is loaded as the viewer loads it, without a view. A file error in the middle
 // of a read ends the reading, as it ends the viewer's load.
 bool ModelSource::Load(const std::string& path) {
     try {
-        const ModelLoad load = ModelLoad::Run(shape, nullptr, path);
+        const ModelLoad load = ModelLoad::Run(shape, nullptr, path, nullptr, ExportBytes);
         if (!load.opened || shape.GetPointCount() == 0) {
             std::fprintf(stderr, "vantiro-convert: cannot read the model %s\n", path.c_str());
             return false;
         }
         if (load.textured)
-            TakeTexture(load.imageName, load.imagePath);
+            TakeTexture(load.imageName, load.imagePath, load.image);
     } catch (const FileError& error) {
         std::fprintf(stderr, "vantiro-convert: cannot read the model %s: %s\n", path.c_str(), error.what());
         return false;
@@ -97,21 +110,10 @@ bool ModelSource::Load(const std::string& path) {
     return true;
 }
 
-// The image, found and checked by the load, is decoded again under the viewer's rules with
-// what the export holds beside the decoded pixels counted: the file's bytes, and where it
-// is made a PNG file, a copy of the image and the PNG file as it grows. One that cannot be
-// taken so is told as the view tells it, and left out.
-void ModelSource::TakeTexture(const std::string& name, const std::string& found) {
-    struct stat status;
-    const std::uint64_t fileBytes = stat(found.c_str(), &status) == 0 ? std::uint64_t(status.st_size) : 0;
-    const bool embeddable = Embeddable(found);
-    TextureImage image;
-    const auto afterwards = [fileBytes, embeddable](int width, int height, int bitsPerPixel) {
-        const std::uint64_t pixelBytes = std::uint64_t(width) * std::uint64_t(height) * std::uint64_t(bitsPerPixel) / 8;
-        const bool asFound = TakenAsFound(fileBytes, pixelBytes);
-        return (asFound ? fileBytes : 0) + (asFound && embeddable ? 0 : 3 * pixelBytes);
-    };
-    if (!image.Open(found, std::numeric_limits<int>::max(), afterwards) || !TakeImage(found, fileBytes, image)) {
+// The image, decoded by the load under the viewer's rules with ExportBytes counted. One
+// whose bytes cannot be taken is told as the view tells it, and left out.
+void ModelSource::TakeTexture(const std::string& name, const std::string& found, const TextureImage& image) {
+    if (!TakeImage(found, FileBytes(found), image)) {
         imageBytes = embeddedBytes = {};
         return;
     }

@@ -48,7 +48,7 @@ public:
     QByteArray embeddedFormat;
 
 private:
-    void TakeTexture(const std::string& name, const std::string& found);
+    void TakeTexture(const std::string& name, const std::string& found, const TextureImage& image);
     // Takes the image's bytes from the file found, or from the decoded image; false, with
     // the viewer's message, when the bytes cannot be had.
     bool TakeImage(const std::string& found, std::uint64_t fileBytes, const TextureImage& image);

@@ -1,5 +1,6 @@
 #include "ModelLoad.h"
 
+#include <limits>
 #include <utility>
 
 #include "ByteFile.h"
@@ -13,23 +14,25 @@ namespace {
 
 // The image's width and height as the texture takes it, or (0, 0) when it cannot be used,
 // which the user has been told. Through the view, which makes it its texture; without one,
-// decoded by the same rules.
-std::pair<int, int> TextureSize(GlView* view, const std::string& imagePath) {
+// decoded by the same rules into image, with what the caller holds afterwards counted.
+std::pair<int, int> TextureSize(GlView* view, const std::string& imagePath,
+                                const TextureImage::Afterwards& afterwards, TextureImage& image) {
     std::pair<int, int> size(0, 0);
     if (view != nullptr) {
         view->LoadTexture(view->textureName, size, imagePath);
         return size;
     }
-    TextureImage image;
-    if (image.Open(imagePath) && image.CheckDepth())
+    if (image.Open(imagePath, std::numeric_limits<int>::max(), afterwards) && image.CheckDepth())
         size = {image.width, image.height};
+    else
+        image.pixels = {};
     return size;
 }
 
 }  // namespace
 
 ModelLoad ModelLoad::Run(FstShape& shape, GlView* view, const std::string& path,
-                         std::unique_ptr<ModelReadAhead> ahead) {
+                         std::unique_ptr<ModelReadAhead> ahead, const TextureImage::Afterwards& afterwards) {
     ModelLoad load;
     const std::string baseName = ModelPaths::BaseName(path);
     const std::string fsdPath = ModelPaths::ModelFile(path, baseName, "fsd");
@@ -56,7 +59,7 @@ ModelLoad ModelLoad::Run(FstShape& shape, GlView* view, const std::string& path,
 
     if (shape.ReadTexCoords(txPath, -1, -1, load.imageName) == 1) {
         load.imagePath = ModelPaths::TexturePath(load.imageName, baseName);
-        const std::pair<int, int> size = TextureSize(view, load.imagePath);
+        const std::pair<int, int> size = TextureSize(view, load.imagePath, afterwards, load.image);
         PlaneTexCoords* numbers = shapeTaken ? ahead->TakeTexCoordNumbers(shape.GetPlaneCount()) : nullptr;
         load.textured = shape.ReadTexCoords(txPath, size.first, size.second, load.imageName, numbers) == 1 &&
                         size.first > 0 && size.second > 0;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ModelReadAhead.h"
+#include "TextureImage.h"
 
 class FstShape;
 class GlView;
@@ -18,11 +19,13 @@ public:
     // Loads the model that path names into shape. With a view, the image becomes the
     // view's texture (GlView::LoadTexture), the view takes the shape's texture scale and is
     // centred on the shape; without one (a program without OpenGL), the image is decoded
-    // by the same rules for its size only. ahead: a read of the model's files already under
-    // way, taken when it reads this model; otherwise the load starts its own. A file error
-    // in the middle of a read reaches the caller.
+    // by the same rules into image, afterwards counting what the caller holds beside it.
+    // ahead: a read of the model's files already under way, taken when it reads this
+    // model; otherwise the load starts its own. A file error in the middle of a read
+    // reaches the caller.
     static ModelLoad Run(FstShape& shape, GlView* view, const std::string& path,
-                         std::unique_ptr<ModelReadAhead> ahead = nullptr);
+                         std::unique_ptr<ModelReadAhead> ahead = nullptr,
+                         const TextureImage::Afterwards& afterwards = {});
 
     // False when the shape file cannot be opened: the user has been told, and the shape
     // and the view are as they were.
@@ -32,4 +35,6 @@ public:
     // The image as the .tx file names it, and as found; empty without a .tx file.
     std::string imageName;
     std::string imagePath;
+    // Without a view: the decoded image; no pixels when it cannot be used.
+    TextureImage image;
 };

@@ -58,7 +58,7 @@ public:
     // The bytes the upload of an image of that size and depth holds at its peak besides
     // the decoded pixels: the image scaled to powers of two, GLU's work and the texture's
     // own storage with its mipmaps; 0 for a depth the upload refuses.
-    static std::uint64_t UploadPeakBytes(int width, int height, int bitsPerPixel);
+    static std::uint64_t UploadPeakBytes(const std::string& fileName, int width, int height, int bitsPerPixel);
 
     float clearColor[3] = {0.0f, 0.0f, 0.0f};
     bool wireframe = false;

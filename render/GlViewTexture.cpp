@@ -53,7 +53,7 @@ void BuildMipmaps(TextureImage& image, GLenum format) {
 // GLU scales through two images of 16-bit components, the source's size and the scaled
 // size; it builds each smaller level from the one above in buffers of its own, and the
 // texture keeps every level, a colour texel in four bytes.
-std::uint64_t GlView::UploadPeakBytes(int width, int height, int bitsPerPixel) {
+std::uint64_t GlView::UploadPeakBytes(const std::string&, int width, int height, int bitsPerPixel) {
     if (bitsPerPixel != 8 && bitsPerPixel != 24 && bitsPerPixel != 32)
         return 0;
     const std::uint64_t components = std::uint64_t(bitsPerPixel) / 8;

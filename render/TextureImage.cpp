@@ -218,11 +218,11 @@ int DecodingFactor(const QByteArray& format) {
 // The peak of the whole load: while decoding, the decoded image (and what the reader
 // holds besides); then the decoded image beside the pixels in the upload layout, made a
 // band at a time; then the pixels beside what the caller does with them.
-std::uint64_t PeakBytes(QSize size, int decodedBits, int uploadBits, int decodingFactor,
-                        const TextureImage::Afterwards& afterwards) {
+std::uint64_t PeakBytes(const std::string& fileName, QSize size, int decodedBits, int uploadBits,
+                        int decodingFactor, const TextureImage::Afterwards& afterwards) {
     const std::uint64_t decoded = BytesOf(size, decodedBits);
     const std::uint64_t upload = BytesOf(size, uploadBits);
-    const std::uint64_t after = afterwards ? afterwards(size.width(), size.height(), uploadBits) : 0;
+    const std::uint64_t after = afterwards ? afterwards(fileName, size.width(), size.height(), uploadBits) : 0;
     return std::max({decoded * std::uint64_t(decodingFactor), decoded + upload, upload + after});
 }
 
@@ -237,7 +237,7 @@ QImage Decode(QFile& file, const std::string& fileName, int largestSide,
     const QImage::Format format = reader.imageFormat();
     const int factor = DecodingFactor(reader.format());
     if (size.isValid()) {
-        counted = PeakBytes(size, DepthOf(format), UploadDepth(format), factor, afterwards);
+        counted = PeakBytes(fileName, size, DepthOf(format), UploadDepth(format), factor, afterwards);
         if (!FitsSide(size, largestSide) || counted > allowedBytes)
             return {};
     }
@@ -250,7 +250,7 @@ QImage Decode(QFile& file, const std::string& fileName, int largestSide,
         return {};
     const QImage::Format upload = UploadFormat(decoded);
     const int uploadBits = upload == QImage::Format_Invalid ? decoded.depth() : DepthOf(upload);
-    counted = PeakBytes(decoded.size(), decoded.depth(), uploadBits, factor, afterwards);
+    counted = PeakBytes(fileName, decoded.size(), decoded.depth(), uploadBits, factor, afterwards);
     if (!FitsSide(decoded.size(), largestSide) || counted > allowedBytes)
         return {};
     return decoded;

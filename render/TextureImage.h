@@ -14,7 +14,7 @@ class TextureImage {
 public:
     // The bytes that what follows the load holds at its peak besides the decoded pixels,
     // for an image of that width, height and depth in the upload layout.
-    using Afterwards = std::function<std::uint64_t(int width, int height, int bitsPerPixel)>;
+    using Afterwards = std::function<std::uint64_t(const std::string& fileName, int width, int height, int bitsPerPixel)>;
 
     // False when the file is missing, is not a regular file, cannot be decoded, or is too
     // large: a side longer than largestSide, or a whole load (decoding, the upload layout
