@@ -13,13 +13,17 @@ FileReplacement::~FileReplacement() {
 bool FileReplacement::Replace(const std::string& target, const std::string& data) {
     if (!Create(target))
         return false;
+    return WriteAll(descriptor, data) ? Commit() : Fail();
+}
+
+bool FileReplacement::WriteAll(int descriptor, const std::string& data) {
     for (std::size_t done = 0; done < data.size();) {
-        const ssize_t count = write(descriptor, data.data() + done, data.size() - done);
+        const ssize_t count = pwrite(descriptor, data.data() + done, data.size() - done, static_cast<off_t>(done));
         if (count < 0 && errno != EINTR)
-            return Fail();
+            return false;
         done += count > 0 ? static_cast<std::size_t>(count) : 0;
     }
-    return Commit();
+    return true;
 }
 
 // The temporary file is made in the target's folder, so that renaming it stays within one

@@ -18,6 +18,9 @@ public:
     // Writes data to a new temporary file and puts it in target's place. False, with error
     // set, when any step fails; target is then as it was, and the temporary file is gone.
     bool Replace(const std::string& target, const std::string& data);
+    // Writes data from the start of the open file, through interruptions; false, with errno
+    // set, when a write fails.
+    static bool WriteAll(int descriptor, const std::string& data);
     // The steps of Replace for a writer of its own: makes the empty temporary file for
     // target, which the writer then opens by name, and renames it over target.
     bool Create(const std::string& target);

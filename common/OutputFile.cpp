@@ -12,16 +12,6 @@
 
 namespace {
 
-bool WriteAll(int descriptor, const char* data, std::size_t size) {
-    for (std::size_t done = 0; done < size;) {
-        const ssize_t count = pwrite(descriptor, data + done, size - done, static_cast<off_t>(done));
-        if (count < 0 && errno != EINTR)
-            return false;
-        done += count > 0 ? static_cast<std::size_t>(count) : 0;
-    }
-    return true;
-}
-
 bool ReadAll(int descriptor, std::string& data) {
     for (std::size_t done = 0; done < data.size();) {
         const ssize_t count = pread(descriptor, data.data() + done, data.size() - done, static_cast<off_t>(done));
@@ -55,10 +45,10 @@ bool OutputFile::Write(const std::string& data) {
 bool OutputFile::WriteInPlace(int descriptor, off_t oldSize, const std::string& data) {
     std::string old(std::min(static_cast<std::size_t>(oldSize), data.size()), '\0');
     bool written = ReadAll(descriptor, old) || Fail();
-    if (written && (!WriteAll(descriptor, data.data(), data.size()) ||
+    if (written && (!FileReplacement::WriteAll(descriptor, data) ||
                     ftruncate(descriptor, static_cast<off_t>(data.size())) != 0)) {
         written = Fail();
-        WriteAll(descriptor, old.data(), old.size());
+        FileReplacement::WriteAll(descriptor, old);
         ftruncate(descriptor, oldSize);
     }
     const bool closed = close(descriptor) == 0;

@@ -13,8 +13,10 @@ SignalBlock::~SignalBlock() {
 bool SignalBlock::Pending() const {
     sigset_t pending;
     sigpending(&pending);
-    return sigismember(&pending, SIGINT) == 1 || sigismember(&pending, SIGTERM) == 1 ||
-           sigismember(&pending, SIGHUP) == 1;
+    for (const int signal : terminationSignals)
+        if (sigismember(&pending, signal) == 1)
+            return true;
+    return false;
 }
 
 void SignalBlock::HoldOn() {
@@ -24,8 +26,7 @@ void SignalBlock::HoldOn() {
 sigset_t SignalBlock::Termination() {
     sigset_t set;
     sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGHUP);
+    for (const int signal : terminationSignals)
+        sigaddset(&set, signal);
     return set;
 }

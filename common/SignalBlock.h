@@ -16,6 +16,8 @@ public:
     // The signals stay held back after the object, to the end of the process.
     void HoldOn();
 
+    // SIGINT, SIGTERM and SIGHUP.
+    static constexpr int terminationSignals[] = {SIGINT, SIGTERM, SIGHUP};
     static sigset_t Termination();
 
 private:

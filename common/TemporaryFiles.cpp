@@ -37,7 +37,7 @@ void InstallHandlers() {
         struct sigaction action = {};
         action.sa_handler = RemoveAndEnd;
         action.sa_mask = SignalBlock::Termination();
-        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        for (const int signal : SignalBlock::terminationSignals) {
             struct sigaction previous = {};
             if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
                 sigaction(signal, &action, nullptr);

@@ -1,5 +1,6 @@
 #include <QCoreApplication>
-#include <algorithm>
+#include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -29,12 +30,6 @@ std::string Usage() {
            "  -V, --version  show the version and exit\n";
 }
 
-// The path with its control characters shown as '?', so that a message stays one line.
-std::string Printable(std::string path) {
-    std::replace_if(path.begin(), path.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; }, '?');
-    return path;
-}
-
 // -1 to go on with the model's and the output's paths; otherwise the exit status.
 int ReadCommandLine(int argc, char** argv, std::vector<std::string>& paths, bool& pixelUv) {
     CommandLineParser parser(name, Usage(), std::string(name) + " " VANTIRO_VERSION "\n");
@@ -46,12 +41,12 @@ int ReadCommandLine(int argc, char** argv, std::vector<std::string>& paths, bool
         return refused;
     paths = parser.operands;
     if (!ShapeExporter::Supported(paths[1])) {
-        parser.Tell("cannot tell the format of " + paths[1] + ": its extension must be one of " +
+        parser.Tell("cannot tell the format of " + ShapeExporter::Printable(paths[1]) + ": its extension must be one of " +
                     ShapeExporter::SupportedList());
         return 2;
     }
     if (const std::string problem = ShapeExporter::NameProblem(paths[1]); !problem.empty()) {
-        parser.Tell("cannot write " + Printable(paths[1]) + ": " + problem);
+        parser.Tell("cannot write " + ShapeExporter::Printable(paths[1]) + ": " + problem);
         return 2;
     }
     return -1;
@@ -65,8 +60,15 @@ int Convert(const std::string& model, const std::string& out, bool pixelUv) {
     ModelSource source;
     if (!source.Load(model))
         return 1;
-    if (!ShapeExporter(source, pixelUv, progress).Write(out))
+    // The scene and the files being written are memory of the export's own: running out of
+    // it fails the export, whose temporary files go with it.
+    try {
+        if (!ShapeExporter(source, pixelUv, progress).Write(out))
+            return 1;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "vantiro-convert: not enough memory to write %s\n", ShapeExporter::Printable(out).c_str());
         return 1;
+    }
     progress.SetPos(100);
     return 0;
 }

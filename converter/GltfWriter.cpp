@@ -168,16 +168,19 @@ bool GltfWriter::WriteBuffer(Assimp::IOStream& stream) const {
         const aiMesh& mesh = *scene.mMeshes[m];
         for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
             out.Add(&mesh.mVertices[v], 3 * sizeof(float));
-            out.EndItem();
+            if (!out.EndItem())
+                return false;
         }
         for (unsigned v = 0; mesh.HasTextureCoords(0) && v < mesh.mNumVertices; ++v) {
             const float uv[2] = {mesh.mTextureCoords[0][v].x, 1.0f - mesh.mTextureCoords[0][v].y};
             out.Add(uv, sizeof uv);
-            out.EndItem();
+            if (!out.EndItem())
+                return false;
         }
         for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
             out.Add(mesh.mFaces[f].mIndices, 3 * sizeof(unsigned));
-            out.EndItem();
+            if (!out.EndItem())
+                return false;
         }
     }
     if (imageView >= 0) {

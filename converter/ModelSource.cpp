@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <string_view>
 #include <sys/stat.h>
 
@@ -31,12 +32,15 @@ bool ReadWhole(const std::string& path, std::uint64_t maxBytes, QByteArray& byte
     struct stat status;
     if (!file.OpenFile(path) || stat(path.c_str(), &status) != 0 || std::uint64_t(status.st_size) > maxBytes)
         return false;
-    bytes.resize(qsizetype(status.st_size) + 1);
     qsizetype done = 0;
     try {
+        bytes.resize(qsizetype(status.st_size) + 1);
         for (int read = 1; read > 0 && done < bytes.size(); done += read)
             read = file.Read(bytes.data() + done, int(std::min<qsizetype>(bytes.size() - done, 1 << 30)));
     } catch (const FileError&) {
+        return false;
+    } catch (const std::bad_alloc&) {
+        bytes = {};
         return false;
     }
     if (done > status.st_size)

@@ -53,7 +53,8 @@ bool PlySceneWriter::Write(StagingIoSystem& files, const std::string& path) cons
             const aiVector3D& p = mesh.mVertices[v];
             const float record[7] = {p.x, p.y, p.z, uv.x, uv.y, uv.x, uv.y};
             out.Add(record, sizeof record);
-            out.EndItem();
+            if (!out.EndItem())
+                return false;
         }
     }
     std::uint32_t first = 0;
@@ -67,7 +68,8 @@ bool PlySceneWriter::Write(StagingIoSystem& files, const std::string& path) cons
                 const std::uint32_t corner = first + face.mIndices[k];
                 out.Add(&corner, sizeof corner);
             }
-            out.EndItem();
+            if (!out.EndItem())
+                return false;
         }
         first += mesh.mNumVertices;
     }

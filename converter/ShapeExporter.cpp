@@ -129,6 +129,11 @@ std::string ShapeExporter::SupportedList() {
 // at all: '#' starts a comment there. A .gltf file names its buffer file by a URI, where
 // '%', '#' and '?' have meanings of their own; Assimp's reader, the one at hand, takes
 // no percent-encoding. Readers of both take a backslash for a folder's separator.
+std::string ShapeExporter::Printable(std::string path) {
+    std::replace_if(path.begin(), path.end(), IsControl, '?');
+    return path;
+}
+
 std::string ShapeExporter::NameProblem(const std::string& path) {
     const std::string name = FileName(path);
     if (std::any_of(name.begin(), name.end(), IsControl))

@@ -27,6 +27,8 @@ public:
     // Why the output's name (and the names made from it for the files beside it) cannot
     // be written into the file of the format path names, for a message; empty when it can.
     static std::string NameProblem(const std::string& path);
+    // The path with its control characters shown as '?', so that a message stays one line.
+    static std::string Printable(std::string path);
     // Writes the model to path; false, with a message on standard error, on failure.
     bool Write(const std::string& path);
 
