@@ -109,9 +109,9 @@ const Simplified& SimplifiedOf(const benchmark::State& state) {
     if (!copy.shape) {
         const FstShape& shape = Shape(state);
         copy.fullMilliseconds = FullFrameMilliseconds(shape);
-        const std::atomic<bool> goOn = false;
+        const std::atomic<bool> neverStop = false;
         copy.shape = ShapeSimplifier::Build(
-            shape, FrameBudget::SimplifiedPlanes(shape.planeCount, copy.fullMilliseconds), goOn);
+            shape, FrameBudget::SimplifiedPlanes(shape.planeCount, copy.fullMilliseconds), neverStop);
     }
     return copy;
 }

@@ -122,8 +122,8 @@ std::string RenderProgram::Render() {
 std::unique_ptr<FstShape> RenderProgram::Simplified(const FstShape& shape) const {
     if (!simplify || shape.GetPlaneCount() <= slowPlanes)
         return nullptr;
-    const std::atomic<bool> goOn = false;
-    return ShapeSimplifier::Build(shape, simplifiedPlanes, goOn);
+    const std::atomic<bool> neverStop = false;
+    return ShapeSimplifier::Build(shape, simplifiedPlanes, neverStop);
 }
 
 bool RenderProgram::WriteOutput(const std::string& png) {
