@@ -46,6 +46,8 @@ ModelReadAhead::ModelReadAhead(std::string baseName, Sizes sizes)
         started = true;
     } catch (const std::system_error&) {
         Stop();
+    } catch (const std::bad_alloc&) {
+        Stop();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <malloc.h>
+#include <new>
 #include <sched.h>
 #include <system_error>
 #include <thread>
@@ -21,11 +22,16 @@ int Processors::ForParts() {
 }
 
 void Processors::Run(int parts, const std::function<void(int)>& work) {
+    // A thread that cannot be started (no thread left, or no memory for its state) leaves
+    // its part to this one.
     std::vector<std::thread> threads;
+    threads.reserve(static_cast<std::size_t>(std::max(parts - 1, 0)));
     for (int k = 1; k < parts; ++k) {
         try {
             threads.emplace_back(work, k);
         } catch (const std::system_error&) {
+            work(k);
+        } catch (const std::bad_alloc&) {
             work(k);
         }
     }

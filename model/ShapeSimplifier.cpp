@@ -40,7 +40,7 @@ void ShapeSimplifier::Start(const FstShape& source, int targetPlanes) {
             done = true;
         });
     } catch (const std::system_error&) {
-        done = false;
+    } catch (const std::bad_alloc&) {
     }
 }
 
