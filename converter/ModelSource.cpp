@@ -26,7 +26,8 @@ namespace {
 
 // The whole of a regular file of at most maxBytes, read into a buffer of its size: a FIFO
 // or a device, which could block or never end, is not read, nor a file larger than the
-// bound, and one that grows while it is read is refused.
+// bound, and one that reads as more or fewer bytes than its size (it grew or shrank while
+// read, or holds a hole, which ends what is read) is refused.
 bool ReadWhole(const std::string& path, std::uint64_t maxBytes, QByteArray& bytes) {
     ByteFile file;
     struct stat status;
@@ -43,10 +44,8 @@ bool ReadWhole(const std::string& path, std::uint64_t maxBytes, QByteArray& byte
         bytes = {};
         return false;
     }
-    if (done > status.st_size)
-        return false;
     bytes.resize(done);
-    return true;
+    return done == status.st_size;
 }
 
 // A file that holds more than a megabyte beyond its decoded pixels carries something else

@@ -7,8 +7,9 @@
 // Byte stream over a POSIX file descriptor. Reads are served from blocks of 64 KB read
 // ahead, and each gives every byte asked for up to the end of the file, as an unbuffered
 // read of a regular file does, with a fraction of the system calls.
-// The file ends where its content ends: a hole at its end (a size set without writing,
-// as truncate does) holds nothing but zero bytes, and is not read through.
+// The file ends where its content ends, at its first hole: a hole (a size set without
+// writing, as truncate does, or a range never written) holds nothing, so neither it nor
+// what may follow it is read. A file of holes claims any size while holding a few bytes.
 class ByteFile {
 public:
     ByteFile() = default;
@@ -29,27 +30,17 @@ public:
     bool Seek(off_t offset);
     // Where the next read begins.
     off_t Offset() const;
-    // Where the file's content ends: its size less the hole at its end, if it has one.
-    // Found from the file system's map of the file, without reading it; the size where the
-    // file system keeps no such map. Reads on from Offset().
-    off_t ContentEnd();
-    // Where the file's first hole begins: ContentEnd() or later when it has none inside
-    // its content. Reads on from Offset().
-    off_t FirstHole();
-    // Where content follows at or after offset, the bytes before it from offset on being
-    // zeros: offset itself when no hole is there, when no content follows (the file's end
-    // hole is not read anyway) or when the file system keeps no map of the file. Reads on
-    // from Offset().
-    off_t DataFrom(off_t offset);
+    // Where the file's content ends: where its first hole begins, found from the file
+    // system's map of the file when it was opened; its size where the file system keeps no
+    // such map.
+    off_t ContentEnd() const;
     void Close();
 
 private:
     static constexpr int blockSize = 65536;
 
-    // One read of the file; 0 at its end or at the hole at its end.
+    // One read of the file; 0 at the end of its content.
     int ReadFile(char* destination, int count);
-    // How many of the count bytes just read from the file come before the hole at its end.
-    int ContentIn(const char* bytes, int count) const;
 
     int descriptor = -1;
     off_t position = 0;  // of the file, after the bytes read from it so far
@@ -58,5 +49,6 @@ private:
     std::unique_ptr<char[]> block;
     int begin = 0;  // bytes of block not yet handed out: begin .. end
     int end = 0;
-    bool holeReached = false;  // reads end: the rest of the file is its end hole
+    off_t contentEnd = 0;
+    bool mapped = false;  // the file system told where the first hole begins: reads end there
 };

@@ -79,9 +79,6 @@ private:
     void StartPlanes(int count, Progress& progress);
     template <class Progress>
     bool ReadPoints(FstTokenReader& reader, int count, Progress& progress);
-    template <class Progress>
-    std::int64_t SkipRepeats(FstTokenReader& reader, std::int64_t i, std::int64_t count, Progress& progress,
-                             double& threshold, double step);
     // One step of the bar, the threshold raised by step, messages pumped.
     template <class Progress>
     static void Step(Progress& progress, double& threshold, double step);

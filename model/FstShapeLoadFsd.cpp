@@ -1,5 +1,3 @@
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -118,27 +116,8 @@ bool FstShape::ReadPoints(FstTokenReader& reader, int count, Progress& progress)
         points[i] = value;
         if (static_cast<double>(i) > threshold)
             Step(progress, threshold, step);
-        if (reader.Repeats() > 0) [[unlikely]]
-            i = SkipRepeats(reader, i, std::min(reader.Repeats(), valueCount - 1 - i), progress, threshold, step);
     }
     return true;
-}
-
-// Through a hole, the reads that repeat the value of points[i] are counted off at once, with
-// the steps they would make; the points are zero already. The index of the last one.
-template <class Progress>
-std::int64_t FstShape::SkipRepeats(FstTokenReader& reader, std::int64_t i, std::int64_t count, Progress& progress,
-                                   double& threshold, double step) {
-    const std::int64_t last = i + count;
-    reader.SkipRepeats(count);
-    const double value = points[i];
-    if (value != 0.0 || std::signbit(value))
-        std::fill(points + i + 1, points + last + 1, value);
-    for (std::int64_t next; (next = std::max(i + 1, static_cast<std::int64_t>(threshold) + 1)) <= last;) {
-        i = next;
-        Step(progress, threshold, step);
-    }
-    return last;
 }
 
 template <class Progress>
@@ -172,7 +151,8 @@ bool FstShape::ReadPlanes(FstTokenReader& reader, int count, Progress& progress)
         const int attribute = reader.ReadInt();
         const int vertexCount = reader.ReadInt();
         Plane* plane = reader.Overrun() ? nullptr : planePool.Allocate(vertexCount);
-        for (int k = 0; plane != nullptr && k < plane->vertexCount; ++k)
+        // The indices stop at the end of the file: a count is no promise of them.
+        for (int k = 0; plane != nullptr && k < plane->vertexCount && !reader.Overrun(); ++k)
             plane->vertices[k] = reader.ReadInt();
         if (reader.Overrun()) {
             // An incomplete plane stays in the pool until the shape's planes go.

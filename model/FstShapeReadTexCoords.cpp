@@ -73,11 +73,11 @@ int FstShape::ReadTexCoords(std::string path, int width, int height, std::string
     if (!file.Open(path))
         return 2;
     imageName = file.ReadLine();
+    // A zero byte ends the name, as it ends a path for the system's calls and a text
+    // shown; the rest of the line is not part of it.
+    imageName.resize(std::min(imageName.size(), imageName.find('\0')));
     if (width < 0)
         return 1;
-    // A zero byte ends the number it is in, and no space lies in a hole: the count and
-    // plane lines read the same with a hole's zeros as with one.
-    file.SkipHoles();
     const std::string countLine = file.ReadLine();
     const int count = NumberParser::ParseInt(countLine.data(), countLine.data() + countLine.size());
     if (count != planeCount) {

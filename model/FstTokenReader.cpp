@@ -17,8 +17,6 @@ int FstTokenReader::Open(const std::string& path) {
     repeating = false;
     overrun = false;
     cut = false;
-    holeChunks = 0;
-    steady = false;
     try {
         Refill();
     } catch (const FileError&) {
@@ -48,7 +46,6 @@ double FstTokenReader::ReadDouble() {
 }
 
 std::string FstTokenReader::ReadLine() {
-    steady = false;
     SkipSeparators();
     std::string line;
     const std::size_t end = pending.find_first_of("\r\n", start);
@@ -73,12 +70,8 @@ void FstTokenReader::Advance(const char* token, const NumberParser::Span& number
     const bool kept = p == last;
     if (!kept)
         start = static_cast<std::size_t>(p - pending.data());
-    // Only a read that refills can be steady: one that does not leaves 128 bytes or more
-    // pending, and the reads after a steady one refill too.
-    if (pending.size() - start < refillThreshold) {
-        steady = kept && holeChunks > 0;
+    if (pending.size() - start < refillThreshold)
         Refill();
-    }
     repeating = kept && Exhausted();
 }
 
@@ -95,10 +88,6 @@ off_t FstTokenReader::TokenOffset() const {
     return cut ? -1 : Offset() - static_cast<off_t>(pending.size() - start);
 }
 
-void FstTokenReader::SkipRepeats(std::int64_t count) {
-    holeChunks -= count;
-}
-
 bool FstTokenReader::Exhausted() {
     SkipSeparators();
     const bool tokenEnds = std::find_if(First(), Last(), IsSeparator) != Last();
@@ -109,10 +98,6 @@ bool FstTokenReader::Exhausted() {
 void FstTokenReader::Refill() {
     if (atEnd)
         return;
-    if (holeChunks > 0) {
-        --holeChunks;
-        return;
-    }
     const int got = Read(buffer, chunkSize);
     if (got == 0) {
         atEnd = true;
@@ -123,17 +108,6 @@ void FstTokenReader::Refill() {
     pending.erase(0, start);
     start = 0;
     pending.append(buffer, zero != nullptr ? static_cast<const char*>(zero) - buffer : got);
-    if (buffer[got - 1] == '\0')
-        SkipHole();
-}
-
-// A chunk that begins in the hole starts with a 0 byte, the content after the hole in it
-// being cut off; none of them is the file's end, which comes after the content.
-void FstTokenReader::SkipHole() {
-    const off_t at = Offset();
-    const off_t chunks = (DataFrom(at) - at + chunkSize - 1) / chunkSize;
-    if (chunks > 0 && Seek(at + chunks * chunkSize))
-        holeChunks = chunks;
 }
 
 const char* FstTokenReader::SkipSeparators() {

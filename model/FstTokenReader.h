@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 
 #include "ByteFile.h"
@@ -36,14 +35,6 @@ public:
     // Where in the file the bytes not yet consumed begin; -1 once a chunk was cut at a 0
     // byte, as the bytes pending then no longer follow the file's.
     off_t TokenOffset() const;
-    // How many further reads are known to give the value of the last one and to change
-    // nothing but the count of the hole's chunks read: while a hole inside the file is read
-    // through, when the last read left its token, or nothing, pending.
-    std::int64_t Repeats() const {
-        return steady ? holeChunks : 0;
-    }
-    // Counts off count of those reads, count being at most Repeats().
-    void SkipRepeats(std::int64_t count);
 
     // Bytes read from the file; those from offset start on are not yet consumed, and
     // their start is the current token. Consumed bytes are dropped at the next refill.
@@ -58,9 +49,6 @@ private:
     bool Exhausted();
     void Advance(const char* token, const NumberParser::Span& number);
     void Refill();
-    // After a chunk that ends in a 0 byte: the chunks that begin in the hole after it, if
-    // there is one, would each add nothing, so they are counted instead of read.
-    void SkipHole();
     // Drops the separators at the front of pending; where the token after them starts.
     const char* SkipSeparators();
     const char* First() const;
@@ -71,6 +59,4 @@ private:
     bool repeating = false;  // the token at start was handed out and can never go
     bool overrun = false;
     bool cut = false;  // a chunk was cut at a 0 byte
-    std::int64_t holeChunks = 0;  // chunks of a hole still to be counted off, one per refill
-    bool steady = false;  // the last read left pending as it found it, and counted off a hole's chunk
 };

@@ -14,7 +14,6 @@ bool LineFile::Open(const std::string& path) {
         buffer = std::make_unique<char[]>(bufferSize);
     begin = end = 0;
     atEnd = false;
-    skipHoles = false;
     return file.OpenFile(path);
 }
 
@@ -80,10 +79,6 @@ void LineFile::SkipLine() {
     }
 }
 
-void LineFile::SkipHoles() {
-    skipHoles = true;
-}
-
 bool LineFile::Seek(off_t offset) {
     begin = end = 0;
     atEnd = false;
@@ -104,11 +99,5 @@ bool LineFile::Fill() {
     end = file.Read(buffer.get(), bufferSize);
     begin = 0;
     atEnd = end == 0;
-    if (skipHoles && !atEnd && buffer[end - 1] == '\0') {
-        const off_t at = file.Offset();
-        const off_t data = file.DataFrom(at);
-        if (data > at)
-            file.Seek(data);
-    }
     return !atEnd;
 }

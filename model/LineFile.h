@@ -24,11 +24,6 @@ public:
     std::string_view ReadLine(std::string& storage);
     // Reads past the next line end, or to the end of the file, without keeping the line.
     void SkipLine();
-    // From now on, when a read of the file ends in a zero byte, the zeros of a hole that
-    // follow it are skipped, so that the run of zeros is shorter but not gone: for lines in
-    // which a run of zero bytes, however long, ends what stands before it. Offset() still
-    // counts the bytes skipped.
-    void SkipHoles();
     // Reads on from that byte of the file; false when the file cannot seek.
     bool Seek(off_t offset);
     // Where the next line begins.
@@ -47,5 +42,4 @@ private:
     int begin = 0;  // unread bytes of buffer: begin .. end
     int end = 0;
     bool atEnd = false;
-    bool skipHoles = false;
 };

@@ -161,13 +161,11 @@ void ModelReadAhead::ReadTexCoordNumbers() {
 
 // The image name, the count, then, once the shape read has that many planes, the plane
 // lines in parts of the file's content read at once: nothing is set aside for a count
-// that the shape does not have. A file with a hole inside its content is left to the
-// load, which reads only the lines it needs: the count of the lines would read through
-// the hole's zero bytes, of any size.
+// that the shape does not have.
 void ModelReadAhead::ReadNumbers() {
     const std::string path = baseName + ".tx";
     LineFile file;
-    if (!txState.regular || txState.firstHole < txState.contentEnd || !file.Open(path))
+    if (!txState.regular || !file.Open(path))
         return;
     file.ReadLine();
     const std::string countLine = file.ReadLine();
@@ -211,8 +209,7 @@ ModelReadAhead::FileState ModelReadAhead::FileState::Now(const std::string& path
     ByteFile file;
     const bool opened = file.OpenFile(path);
     const off_t contentEnd = opened ? file.ContentEnd() : 0;
-    const off_t firstHole = opened ? file.FirstHole() : 0;
-    return {status.st_dev, status.st_ino, status.st_size, contentEnd, firstHole,
+    return {status.st_dev, status.st_ino, status.st_size, contentEnd,
             status.st_mtim, status.st_ctim, S_ISREG(status.st_mode)};
 }
 

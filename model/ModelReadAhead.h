@@ -62,7 +62,6 @@ private:
         ino_t inode = 0;
         off_t size = 0;
         off_t contentEnd = 0;  // where the content ends (ByteFile::ContentEnd)
-        off_t firstHole = 0;  // ByteFile::FirstHole
         timespec modified{};
         timespec changed{};
         bool regular = false;  // false for anything else and for no file

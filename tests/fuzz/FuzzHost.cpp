@@ -57,40 +57,47 @@ std::string FuzzHost::WriteFile(const std::string& name, const std::uint8_t* dat
     return Folder().Write(name, std::string(reinterpret_cast<const char*>(data), size));
 }
 
+namespace {
+
+// The bytes of the file before its first hole, the file holding bytes up to end written
+// from the start in one run.
+std::string BeforeTheHole(const std::string& path, const std::string& bytes, std::size_t end) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY);
+    const off_t hole = ::lseek(descriptor, end > 0 ? static_cast<off_t>(end) - 1 : 0, SEEK_HOLE);
+    ::close(descriptor);
+    FuzzHost::Expect(hole >= static_cast<off_t>(end), "the sparse file's hole is found");
+    std::string held = bytes.substr(0, end);
+    held.resize(static_cast<std::size_t>(hole), '\0');
+    return held;
+}
+
+}  // namespace
+
 FuzzHost::SparseFile FuzzHost::WriteSparseFile(const std::string& name, const std::uint8_t* data,
                                                std::size_t size) {
     const std::string path = WriteFile(name, data, size);
     Expect(::truncate(path.c_str(), off_t{1} << 40) == 0, "a sparse file can be made");
-    // The bytes were written in one run from the start: the hole begins where it ends.
-    const int descriptor = ::open(path.c_str(), O_RDONLY);
-    const off_t hole = ::lseek(descriptor, size > 0 ? static_cast<off_t>(size) - 1 : 0, SEEK_HOLE);
-    ::close(descriptor);
-    Expect(hole >= static_cast<off_t>(size), "the sparse file's hole is found");
-    std::string held(reinterpret_cast<const char*>(data), size);
-    held.resize(static_cast<std::size_t>(hole), '\0');
-    return {path, Folder().Write("held-" + name, held)};
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    return {path, Folder().Write("held-" + name, BeforeTheHole(path, bytes, size))};
 }
 
-// The hole's length varies with the size: a few of the token reader's chunks of 1 KB, so
-// that a read runs through it, or more than a line buffer of 64 KB, or a megabyte. For odd
-// sizes it ends where a chunk begins, so that the token reader reads what follows it;
-// for even ones anywhere in a chunk.
+// The hole's length varies with the size: a few of the token reader's chunks of 1 KB, or
+// more than a line buffer of 64 KB, or a megabyte. For odd sizes it ends where a chunk
+// begins; for even ones anywhere in a chunk.
 FuzzHost::SparseFile FuzzHost::WriteHoledFile(const std::string& name, const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const std::size_t at = size / 2;
     constexpr std::size_t lengths[] = {std::size_t{8} << 10, std::size_t{80} << 10, std::size_t{1} << 20};
     constexpr std::size_t chunk = 1024;
     const std::size_t end = (at + lengths[size % 3] + chunk - 1) / chunk * chunk + (size % 2 == 0 ? size * 97 % chunk : 0);
-    const std::size_t hole = end - at;
     const std::string path = Folder().Path(name);
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(at));
-        out.seekp(static_cast<std::streamoff>(hole), std::ios::cur);
+        out.seekp(static_cast<std::streamoff>(end - at), std::ios::cur);
         out.write(bytes.data() + at, static_cast<std::streamsize>(size - at));
     }
-    const std::string dense = bytes.substr(0, at) + std::string(hole, '\0') + bytes.substr(at);
-    return {path, Folder().Write("dense-" + name, dense)};
+    return {path, Folder().Write("held-" + name, BeforeTheHole(path, bytes, at))};
 }
 
 std::vector<std::string> FuzzHost::TakeMessages() {

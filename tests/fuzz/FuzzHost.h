@@ -23,7 +23,8 @@ public:
     };
     static SparseFile WriteSparseFile(const std::string& name, const std::uint8_t* data, std::size_t size);
     // The bytes (one or more) with a hole of 8 KB to a megabyte inside, where the first half
-    // of them ends, and beside it, "dense-" + name, the same bytes with the hole's zeros written.
+    // of them ends, and beside it, "held-" + name, a file of the bytes before the hole as
+    // the file system holds them (the zeros to the end of the block they end in).
     static SparseFile WriteHoledFile(const std::string& name, const std::uint8_t* data, std::size_t size);
     // The texts of the boxes closed since the last call.
     static std::vector<std::string> TakeMessages();

@@ -181,21 +181,21 @@ void CheckSparse(const std::uint8_t* data, std::size_t size) {
     CheckReadAhead(held, file.path.substr(0, file.path.size() - 4), size);
 }
 
-// A hole inside the file reads as the zeros it stands for: the same shape and messages as
-// the file with those zeros written, read alone and read ahead.
+// A hole inside the file ends it: the same shape and messages as the file of the bytes
+// before the hole, read alone and read ahead.
 void CheckHoleInside(const std::uint8_t* data, std::size_t size) {
     if (size == 0)
         return;  // no byte to follow a hole
     const FuzzHost::SparseFile file = FuzzHost::WriteHoledFile("holed.fsd", data, size);
     if (!FuzzModel::CountsFit(file.heldPath))
         return;
-    FstShape dense;
-    const std::vector<std::string> denseMessages = LoadOverSquare(dense, file.heldPath);
+    FstShape held;
+    const std::vector<std::string> heldMessages = LoadOverSquare(held, file.heldPath);
     FstShape shape;
-    FuzzHost::Expect(LoadOverSquare(shape, file.path) == denseMessages,
-                     "LoadFsd of the file with a hole inside shows the messages of the dense one");
-    ExpectSameShape(shape, dense, "LoadFsd of the file with a hole inside");
-    CheckReadAhead(dense, file.path.substr(0, file.path.size() - 4), size);
+    FuzzHost::Expect(LoadOverSquare(shape, file.path) == heldMessages,
+                     "LoadFsd of the file with a hole inside shows the messages of the bytes before it");
+    ExpectSameShape(shape, held, "LoadFsd of the file with a hole inside");
+    CheckReadAhead(held, file.path.substr(0, file.path.size() - 4), size);
 }
 
 }  // namespace

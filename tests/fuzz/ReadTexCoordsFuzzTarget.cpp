@@ -1,6 +1,6 @@
 // Texture-coordinate files of any content: the name-only pass, then full passes with an
 // image size and with the size (0, 0) of an image that failed to load, and the file with a
-// hole inside against the same bytes with its zeros written.
+// hole inside against the bytes before the hole.
 
 #include <algorithm>
 #include <atomic>
@@ -120,24 +120,24 @@ void CheckReadInParts(const FstShape& read, const std::string& path, int width, 
     FuzzHost::Expect(SameRecords(shape, read), "the lines read in parts give the records the pass reads");
 }
 
-// A hole inside the file reads as the zeros it stands for: the same name, result, message,
-// records and extent as the file with those zeros written.
+// A hole inside the file ends it: the same name, result, message, records and extent as
+// the file of the bytes before the hole.
 void CheckHoleInside(const std::uint8_t* data, std::size_t size) {
     if (size == 0)
         return;  // no byte to follow a hole
     const FuzzHost::SparseFile file = FuzzHost::WriteHoledFile("holed.tx", data, size);
     const int count = DeclaredCount(file.heldPath);
-    FstShape dense;
+    FstShape held;
     FstShape shape;
-    dense.planeCount = shape.planeCount = count >= 0 && count <= largestMatchedCount ? count : 3;
-    std::string denseName;
-    const int denseResult = dense.ReadTexCoords(file.heldPath, 256, 128, denseName);
-    const std::vector<std::string> denseMessages = FuzzHost::TakeMessages();
+    held.planeCount = shape.planeCount = count >= 0 && count <= largestMatchedCount ? count : 3;
+    std::string heldName;
+    const int heldResult = held.ReadTexCoords(file.heldPath, 256, 128, heldName);
+    const std::vector<std::string> heldMessages = FuzzHost::TakeMessages();
     std::string name;
     const int result = shape.ReadTexCoords(file.path, 256, 128, name);
-    FuzzHost::Expect(result == denseResult && name == denseName && FuzzHost::TakeMessages() == denseMessages &&
-                         SameTexture(shape, dense),
-                     "the file with a hole inside reads as the one with its zeros written");
+    FuzzHost::Expect(result == heldResult && name == heldName && FuzzHost::TakeMessages() == heldMessages &&
+                         SameTexture(shape, held),
+                     "the file with a hole inside reads as the bytes before the hole");
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <limits>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,57 +76,29 @@ TEST(ByteFileTest, EveryReadThatFailsThrows) {
 
 struct HoleRow {
     const char* name;
-    std::vector<std::string> runs;  // the file's content: runs of bytes with a hole of 16 MB before each after the first
+    std::vector<std::string> runs;  // runs of bytes with a hole of 16 MB before each after the first
     off_t claimed;  // the size the file is then given (0: as it is)
 };
 
 class HoleTest : public testing::TestWithParam<HoleRow> {};
 
-// What the file system holds, as it says: the bytes up to where the hole after the last run
-// begins (the file system keeps a run's last block whole).
+// What the file system holds before its first hole, as it says (the file system keeps a
+// run's last block whole).
 std::string Held(const std::string& path) {
     std::string bytes;
     std::ifstream in(path, std::ios::binary);
     const int descriptor = ::open(path.c_str(), O_RDONLY);
-    struct stat status {};
-    ::fstat(descriptor, &status);
-    off_t end = 0;
-    for (off_t data = ::lseek(descriptor, 0, SEEK_DATA); data >= 0; data = ::lseek(descriptor, end, SEEK_DATA))
-        end = ::lseek(descriptor, data, SEEK_HOLE);
+    const off_t end = ::lseek(descriptor, 0, SEEK_HOLE);
     ::close(descriptor);
     bytes.resize(static_cast<std::size_t>(end));
     in.read(bytes.data(), end);
     return bytes;
 }
 
-// Where content follows: from inside a run, that byte; from the middle of a hole inside the
-// file, within the last 64 KB before the next run, with nothing but zeros skipped; past the
-// content, that byte. The reads after it go on from the start.
-void ExpectDataFound(ByteFile& file, const std::vector<std::string>& runs, const std::string& held) {
-    constexpr off_t hole = off_t{1} << 24;
-    off_t start = 0;
-    for (std::size_t k = 0; k < runs.size(); ++k) {
-        if (k > 0) {
-            start += hole;
-            const off_t middle = start - hole / 2;
-            const off_t data = file.DataFrom(middle);
-            EXPECT_GT(data, start - 65536) << "run " << k;
-            EXPECT_LE(data, start) << "run " << k;
-            EXPECT_GE(held.find_first_not_of('\0', static_cast<std::size_t>(middle)), static_cast<std::size_t>(data))
-                << "run " << k;
-        }
-        if (!runs[k].empty())
-            EXPECT_EQ(file.DataFrom(start + 1), start + 1) << "run " << k;
-        start += static_cast<off_t>(runs[k].size());
-    }
-    EXPECT_EQ(file.DataFrom(start + 65536), start + 65536);
-    EXPECT_EQ(file.Offset(), 0);
-}
-
-// A hole at the end of a file (a size set without writing, as truncate does) holds nothing
-// and is not read: the file ends with its content, however large its size. A hole inside
-// reads as the zero bytes it stands for, and real zero bytes at the end are read.
-TEST_P(HoleTest, TheFileEndsWithItsContent) {
+// A hole (a size set without writing, as truncate does, or a range skipped) holds nothing:
+// the file ends where its first hole begins, however large its size and whatever follows
+// the hole. Zero bytes written are read.
+TEST_P(HoleTest, TheFileEndsAtItsFirstHole) {
     ScratchFolder dir;
     const std::string path = dir.Path("file");
     {
@@ -144,18 +115,22 @@ TEST_P(HoleTest, TheFileEndsWithItsContent) {
     ByteFile file;
     ASSERT_TRUE(file.OpenFile(path));
     EXPECT_EQ(file.ContentEnd(), static_cast<off_t>(held.size()));
-    ExpectDataFound(file, GetParam().runs, held);
     std::string read;
     std::string block(1 << 20, '\0');
     for (int got; (got = file.Read(block.data(), static_cast<int>(block.size()))) > 0;)
         read.append(block, 0, static_cast<std::size_t>(got));
     EXPECT_EQ(read.size(), held.size());
     EXPECT_TRUE(read == held);
+    // The first run and the zeros to the end of its block, nothing of what follows.
+    EXPECT_EQ(read.substr(0, GetParam().runs[0].size()), GetParam().runs[0]);
+    EXPECT_LT(read.size(), GetParam().runs[0].size() + 65536);
     EXPECT_EQ(file.Offset(), static_cast<off_t>(held.size()));
-    // A seek back reads on as before.
+    // A seek back reads on as before; one past the content reads nothing.
     ASSERT_TRUE(file.Seek(0));
     char first = 1;
     EXPECT_EQ(file.Read(&first, 1), held.empty() ? 0 : 1);
+    ASSERT_TRUE(file.Seek(static_cast<off_t>(held.size()) + 4096));
+    EXPECT_EQ(file.Read(block.data(), 100000), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, HoleTest, testing::Values(
@@ -165,34 +140,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, HoleTest, testing::Values(
     HoleRow{"NothingButAHole", {""}, off_t{1} << 40},
     HoleRow{"HoleInside", {Pattern(5000), Pattern(7000)}, 0},
     HoleRow{"HoleInsideAndAtTheEnd", {Pattern(5000), Pattern(70000)}, off_t{1} << 40},
-    HoleRow{"HolesInsideAroundZeros", {Pattern(3000), std::string(9000, '\0') + Pattern(10), "x"}, 0}),
+    HoleRow{"ZerosAfterAHoleInside", {Pattern(3000), std::string(9000, '\0') + Pattern(10), "x"}, 0},
+    HoleRow{"HoleAtTheStart", {"", Pattern(3000)}, 0}),
     [](const testing::TestParamInfo<HoleRow>& info) { return std::string(info.param.name); });
-
-// Where a file system takes files as large as an offset can be (tmpfs), the content after a
-// hole can end at the largest offset; reads there give it, asking no more than is left.
-TEST(ByteFileTest, ContentAtTheLargestOffsetIsRead) {
-    char path[] = "/dev/shm/byte-file-XXXXXX";
-    const int descriptor = ::mkstemp(path);
-    if (descriptor < 0)
-        GTEST_SKIP() << "no /dev/shm";
-    constexpr off_t largest = std::numeric_limits<off_t>::max();
-    const bool made = ::pwrite(descriptor, "end", 3, largest - 3) == 3;
-    ::close(descriptor);
-    if (!made) {
-        ::unlink(path);
-        GTEST_SKIP() << "the file system takes no file that large";
-    }
-    ByteFile file;
-    ASSERT_TRUE(file.OpenFile(path));
-    const off_t data = file.DataFrom(4096);
-    EXPECT_GE(data, largest - 4096);
-    ASSERT_TRUE(file.Seek(data));
-    std::string read(100000, '\0');
-    read.resize(static_cast<std::size_t>(file.Read(read.data(), static_cast<int>(read.size()))));
-    EXPECT_EQ(read.size(), static_cast<std::size_t>(largest - data));
-    EXPECT_EQ(read.substr(read.size() - 3), "end");
-    ::unlink(path);
-}
 
 struct OpenRow {
     const char* name;

@@ -6,6 +6,7 @@
 #include <regex>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "FileError.h"
@@ -78,6 +79,7 @@ struct LoadRow {
     std::vector<double> points;
     std::vector<PlaneRecord> planes;
     bool endsEarly = false;  // the user is told that the file ends early
+    std::string afterHole = {};  // when given, written after a hole of a terabyte
 };
 
 class LoadFsdTest : public testing::TestWithParam<std::tuple<LoadRow, bool>> {};
@@ -89,7 +91,12 @@ TEST_P(LoadFsdTest, ReadsPointsAndPlanes) {
     WindowWatcher watcher;
     FstShape shape;
     shape.LoadFsd(dir.Write("before.fsd", "1 FSTShape\n1\n0\n1\n9 9 9\n1\n9 1 0\n"));
-    EXPECT_EQ(Load(shape, dir.Write("shape.fsd", row.bytes), readAhead), static_cast<int>(row.points.size() / 3));
+    const std::string path = dir.Write("shape.fsd", row.bytes);
+    if (!row.afterHole.empty()) {
+        ASSERT_EQ(::truncate(path.c_str(), off_t{1} << 40), 0);
+        std::ofstream(path, std::ios::app) << row.afterHole;
+    }
+    EXPECT_EQ(Load(shape, path, readAhead), static_cast<int>(row.points.size() / 3));
     EXPECT_EQ(Points(shape), row.points);
     EXPECT_EQ(Planes(shape), row.planes);
     const std::vector<std::string> endsEarly{"File " + dir.Path("shape.fsd") + " ends early!"};
@@ -128,7 +135,17 @@ const LoadRow loadRows[] = {
     LoadRow{"HugeObjectCountOnATokenTooLongToEnd",
             "1 FSTShape\n2000000000\n" + std::string(2000, '0') + " 1\n", {}, {}, true},
     LoadRow{"IndicesStoredAsRead", "1 FSTShape\n1\n0\n1\n0 0 0\n1\n-9 3 5 -1 99\n",
-            {0, 0, 0}, {{-9, {5, -1, 99}}}}};
+            {0, 0, 0}, {{-9, {5, -1, 99}}}},
+    // The indices of a plane stop at the end of the file, whatever its count claims.
+    LoadRow{"PlaneOfTwoBillionIndicesInAShortFile", "1 FSTShape\n1\n0\n1\n1 2 3\n1\n0 2000000000 0 0 0",
+            {1, 2, 3}, {}, true},
+    // A hole holds nothing: the file ends where it begins, whatever follows it.
+    LoadRow{"HoleInsideTheLastPlane", square.substr(0, square.size() - 4), squarePoints, {{7, {0, 1, 2}}}, true,
+            "0 2 3\n"},
+    LoadRow{"HoleAfterAHundredMillionPlanesAndAVertexCount", "1 FSTShape\n1\n0\n1\n1 2 3\n100000000\n1000",
+            {1, 2, 3}, {}, true, "\n0 3 0 0 0\n"},
+    LoadRow{"HoleAfterAHundredMillionPointsAndADigit", "1 FSTShape\n1\n0\n100000000\n5", {}, {}, true,
+            " 1 2\n1\n0 3 0 0 0\n"}};
 
 INSTANTIATE_TEST_SUITE_P(Rows, LoadFsdTest, testing::Combine(testing::ValuesIn(loadRows), testing::Bool()),
                          BothWaysName<LoadRow>);

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -83,8 +82,7 @@ void LimitAddressSpace(long long extra) {
     ASSERT_EQ(::setrlimit(RLIMIT_AS, &both), 0);
 }
 
-// A first line of a gigabyte (a hole inside a sparse file, read as zero bytes) where
-// memory allows far less.
+// A first line of 96 MB where memory allows a third of it.
 TEST(LowMemoryDeathTest, ALineLongerThanMemoryAllows) {
     if (addressSanitizer)
         GTEST_SKIP() << "the sanitizer's shadow memory needs an unlimited address space";
@@ -93,10 +91,8 @@ TEST(LowMemoryDeathTest, ALineLongerThanMemoryAllows) {
         {
             ScratchFolder dir;
             WindowWatcher watcher(true);
-            const std::string tx = dir.Write("sparse.tx", "");
-            ASSERT_EQ(::truncate(tx.c_str(), off_t{1} << 30), 0);
-            std::ofstream(tx, std::ios::app) << "x\n";
-            LimitAddressSpace(std::int64_t{512} << 20);
+            const std::string tx = dir.Write("long.tx", std::string(std::size_t{96} << 20, 'x') + "\n");
+            LimitAddressSpace(std::int64_t{32} << 20);
             FstShape shape;
             std::string name;
             shape.ReadTexCoords(tx, -1, -1, name);

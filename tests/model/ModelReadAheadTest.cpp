@@ -129,18 +129,21 @@ TEST_F(ModelReadAheadTest, TheWaitForTheNumbersHandlesEvents) {
     EXPECT_LT(longest, std::chrono::milliseconds(200));
 }
 
-// A .tx file with a hole inside its plane lines is not read ahead: counting its lines
-// would read the hole's zero bytes, however many the hole claims.
-TEST_F(ModelReadAheadTest, NumbersOfAFileWithAHoleInsideAreLeftToTheLoad) {
+// A .tx file with a hole after its plane lines and a line after the hole is read ahead
+// at once as the lines before the hole, however much the hole claims.
+TEST_F(ModelReadAheadTest, NumbersOfAFileWithAHoleInsideAreThoseBeforeIt) {
     const std::string base = Model(fsd, "");
     const std::string txPath = dir.Write("model.tx", tx);
     ASSERT_EQ(::truncate(txPath.c_str(), off_t{1} << 40), 0);
-    std::ofstream(txPath, std::ios::app) << "\n";
+    std::ofstream(txPath, std::ios::app) << "9 9 9 9 9 9\n";
     ModelReadAhead ahead(base);
     ASSERT_TRUE(ahead.TakeShape(shape));
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(ahead.TakeTexCoordNumbers(1), nullptr);
+    PlaneTexCoords* numbers = ahead.TakeTexCoordNumbers(1);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    ASSERT_NE(numbers, nullptr);
+    EXPECT_EQ(Record(numbers[0]), (std::array<double, 6>{1, 2, 3, 4, 5, 6}));
+    ShapeAllocator::Release(numbers);
 }
 
 struct FileChangeTest : ReadAheadFixture, testing::TestWithParam<FileChange> {};

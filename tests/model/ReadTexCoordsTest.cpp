@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "FileError.h"
@@ -33,6 +36,10 @@ std::array<double, 6> Record(const PlaneTexCoords& c) {
 struct TxFixture : testing::Test {
     int Read(const std::string& bytes, int width, int height, int planes) {
         const std::string path = dir.Write("model.tx", bytes);
+        if (!afterHole.empty()) {
+            EXPECT_EQ(::truncate(path.c_str(), off_t{1} << 40), 0);
+            std::ofstream(path, std::ios::app) << afterHole;
+        }
         if (!readAhead) {
             shape.planeCount = planes;
             return shape.ReadTexCoords(path, width, height, imageName);
@@ -52,6 +59,7 @@ struct TxFixture : testing::Test {
     FstShape shape;
     std::string imageName = "before";
     bool readAhead = false;
+    std::string afterHole;  // when given, written after a hole of a terabyte
 };
 
 using ReadTexCoordsTest = TxFixture;
@@ -81,7 +89,9 @@ TEST_F(ReadTexCoordsTest, NamePassReadsTheFirstLineOnly) {
     } rows[] = {{"  my image.jpg \r\n3\n", "  my image.jpg "}, {"", ""}, {"pic.png", "pic.png"},
                 {"\nrest\n", ""}, {"a\rb\n", "a\rb"},
                 // longer than the reader's 64 KiB buffer, its CR last in the buffer
-                {std::string(65535, 'n') + "\r\n", std::string(65535, 'n')}};
+                {std::string(65535, 'n') + "\r\n", std::string(65535, 'n')},
+                // a zero byte ends the name
+                {std::string("pic\0ture.png\n3\n", 15), "pic"}};
     for (const auto& row : rows) {
         EXPECT_EQ(Read(row.bytes, -1, -1, 7), 1);
         EXPECT_EQ(imageName, row.name);
@@ -166,6 +176,20 @@ TEST_P(BothWaysTest, MissingPlaneLinesReadAsEmpty) {
     ASSERT_EQ(Read("image.png\n3\n2 4 6 8 10 12\n", 2, 4, 3), 1);
     EXPECT_EQ(Record(shape.texCoords[0]), (std::array<double, 6>{1, -1, 3, -2, 5, -3}));
     EXPECT_EQ(Record(shape.texCoords[2]), (std::array<double, 6>{}));
+}
+
+// A hole holds nothing: the file ends where it begins, in a plane line or in the name.
+TEST_P(BothWaysTest, AHoleEndsTheFile) {
+    afterHole = " 4 4 4 4\n4 4 4 4 4 4\n";
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Read("image.png\n3\n2 4 6 8 10 12\n4 4", 2, 4, 3), 1);
+    EXPECT_EQ(Record(shape.texCoords[0]), (std::array<double, 6>{1, -1, 3, -2, 5, -3}));
+    EXPECT_EQ(Record(shape.texCoords[1]), (std::array<double, 6>{2, -1, 0, 0, 0, 0}));
+    EXPECT_EQ(Record(shape.texCoords[2]), (std::array<double, 6>{}));
+    afterHole = "be.png\n3\n";
+    EXPECT_EQ(Read("cu", -1, -1, 3), 1);
+    EXPECT_EQ(imageName, "cu");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
 TEST_P(BothWaysTest, EmptyPlaneLineBeforeOthers) {
