@@ -72,11 +72,15 @@ private:
     bool ReadObject(FstTokenReader& reader, bool first, Progress& progress, FsdPartsReader* parts);
     template <class Progress>
     bool ReadInParts(FstTokenReader& reader, int count, FsdPartsReader& parts, Progress& progress);
-    // New arrays of count points or planes in place of the shape's, and their stage named.
+    // New arrays of room points or planes in place of the shape's, and the stage of count
+    // of them named.
     template <class Progress>
-    void StartPoints(int count, Progress& progress);
+    void StartPoints(int count, int room, Progress& progress);
     template <class Progress>
-    void StartPlanes(int count, Progress& progress);
+    void StartPlanes(int count, int room, Progress& progress);
+    // The arrays twice as large, up to count.
+    void GrowPoints(int count);
+    void GrowPlanes(int count);
     template <class Progress>
     bool ReadPoints(FstTokenReader& reader, int count, Progress& progress);
     // One step of the bar, the threshold raised by step, messages pumped.
@@ -85,4 +89,8 @@ private:
     template <class Progress>
     bool ReadPlanes(FstTokenReader& reader, int count, Progress& progress);
     static std::string FormatCount(const char* format, int count);
+
+    // What the arrays read token by token start with: they grow with what is read, so that
+    // a count that the file does not back costs nothing.
+    static constexpr int firstRoom = 65536;
 };

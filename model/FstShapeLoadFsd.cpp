@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -83,36 +84,45 @@ bool FstShape::ReadInParts(FstTokenReader& reader, int count, FsdPartsReader& pa
     const std::optional<FsdPartsReader::Layout> layout = first < 0 ? std::nullopt : parts.Count(first, count);
     if (!layout)
         return false;
-    StartPoints(count, progress);
-    StartPlanes(layout->planeCount, progress);
+    StartPoints(count, count, progress);
+    StartPlanes(layout->planeCount, layout->planeCount, progress);
     return parts.Convert(*layout, points, planes, planePool.AllocateRun(planeCount, 3));
 }
 
 // The count and array change together, so that a repaint while "Low memory!" is shown
 // never sees a count that the array does not have.
 template <class Progress>
-void FstShape::StartPoints(int count, Progress& progress) {
+void FstShape::StartPoints(int count, int room, Progress& progress) {
     ShapeAllocator::Release(points);
     points = nullptr;
     pointCount = 0;
-    points = ShapeAllocator::AllocateArray<double>(3 * std::int64_t{count});
-    pointCount = count;
-    progress.SetWindowText(FormatCount("Loading %i points..", pointCount));
+    points = ShapeAllocator::AllocateArray<double>(3 * std::int64_t{room});
+    pointCount = room;
+    progress.SetWindowText(FormatCount("Loading %i points..", count));
 }
 
-// Cut off, the points keep the complete ones.
+void FstShape::GrowPoints(int count) {
+    const int room = static_cast<int>(std::min(std::int64_t{count}, 2 * std::int64_t{pointCount}));
+    points = ShapeAllocator::GrowArray(points, 3 * std::int64_t{pointCount}, 3 * std::int64_t{room});
+    pointCount = room;
+}
+
+// Cut off, the points keep the complete ones. While they are read, the point count is
+// the room of the array.
 template <class Progress>
 bool FstShape::ReadPoints(FstTokenReader& reader, int count, Progress& progress) {
-    StartPoints(count, progress);
-    const double step = pointCount * 0.03;
+    StartPoints(count, std::min(count, firstRoom), progress);
+    const double step = count * 0.03;
     double threshold = step;
-    const std::int64_t valueCount = 3 * std::int64_t{pointCount};
+    const std::int64_t valueCount = 3 * std::int64_t{count};
     for (std::int64_t i = 0; i < valueCount; ++i) {
         const double value = reader.ReadDouble();
         if (reader.Overrun()) {
             pointCount = static_cast<int>(i / 3);
             return false;
         }
+        if (i == 3 * std::int64_t{pointCount}) [[unlikely]]
+            GrowPoints(count);
         points[i] = value;
         if (static_cast<double>(i) > threshold)
             Step(progress, threshold, step);
@@ -130,24 +140,31 @@ void FstShape::Step(Progress& progress, double& threshold, double step) {
 // Entries of planes stay null until their plane is read completely. A progress that
 // takes the plane count is handed it.
 template <class Progress>
-void FstShape::StartPlanes(int count, Progress& progress) {
+void FstShape::StartPlanes(int count, int room, Progress& progress) {
     ReleasePlanes();
     planeCount = 0;
-    planes = ShapeAllocator::AllocateArray<Plane*>(count);
-    planeCount = count;
+    planes = ShapeAllocator::AllocateArray<Plane*>(room);
+    planeCount = room;
     progress.SetPos(0);
-    progress.SetWindowText(FormatCount("Loading %i triangles..", planeCount));
+    progress.SetWindowText(FormatCount("Loading %i triangles..", count));
     if constexpr (requires { progress.PlanesKnown(count); })
         progress.PlanesKnown(count);
 }
 
-// Cut off, the planes keep the complete ones.
+void FstShape::GrowPlanes(int count) {
+    const int room = static_cast<int>(std::min(std::int64_t{count}, 2 * std::int64_t{planeCount}));
+    planes = ShapeAllocator::GrowArray(planes, planeCount, room);
+    planeCount = room;
+}
+
+// Cut off, the planes keep the complete ones. While they are read, the plane count is the
+// room of the array.
 template <class Progress>
 bool FstShape::ReadPlanes(FstTokenReader& reader, int count, Progress& progress) {
-    StartPlanes(count, progress);
-    const double step = planeCount * 0.01;
+    StartPlanes(count, std::min(count, firstRoom), progress);
+    const double step = count * 0.01;
     double threshold = step;
-    for (int j = 0; j < planeCount; ++j) {
+    for (int j = 0; j < count; ++j) {
         const int attribute = reader.ReadInt();
         const int vertexCount = reader.ReadInt();
         Plane* plane = reader.Overrun() ? nullptr : planePool.Allocate(vertexCount);
@@ -160,6 +177,8 @@ bool FstShape::ReadPlanes(FstTokenReader& reader, int count, Progress& progress)
             return false;
         }
         plane->attribute = attribute;
+        if (j == planeCount) [[unlikely]]
+            GrowPlanes(count);
         planes[j] = plane;
         if (static_cast<double>(j) > threshold)
             Step(progress, threshold, step);

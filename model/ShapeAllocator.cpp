@@ -1,6 +1,7 @@
 #include "ShapeAllocator.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -35,6 +36,22 @@ void* ShapeAllocator::TryAllocate(std::int64_t count, std::size_t elementSize) {
         return nullptr;
     const std::size_t bytes = static_cast<std::size_t>(count) * elementSize;
     return std::calloc(bytes == 0 ? 1 : bytes, 1);
+}
+
+void* ShapeAllocator::Grow(void* block, std::int64_t count, std::int64_t newCount, std::size_t elementSize) {
+    constexpr std::size_t limit = std::numeric_limits<std::size_t>::max();
+    const auto elements = static_cast<std::size_t>(newCount);
+    if (newCount < count || elements > limit / elementSize)
+        Fail();
+    const std::size_t oldBytes = static_cast<std::size_t>(count) * elementSize;
+    const std::size_t bytes = elements * elementSize;
+    if (!Fits(bytes - oldBytes))
+        Fail();
+    void* grown = std::realloc(block, bytes == 0 ? 1 : bytes);
+    if (grown == nullptr)
+        Fail();
+    std::memset(static_cast<char*>(grown) + oldBytes, 0, bytes - oldBytes);
+    return grown;
 }
 
 void ShapeAllocator::Release(void* block) {

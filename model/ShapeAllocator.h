@@ -12,6 +12,10 @@ public:
     // A zero-filled block of headerBytes followed by count elements of elementSize.
     static void* Allocate(std::int64_t count, std::size_t elementSize, std::size_t headerBytes = 0);
     static void Release(void* block);
+    // The block of count elements of elementSize grown to newCount of them, the new ones
+    // zero-filled; where that cannot be had, the process ends as in Allocate, the block
+    // kept as it was until then.
+    static void* Grow(void* block, std::int64_t count, std::int64_t newCount, std::size_t elementSize);
     // For work that can go without the block: a zero-filled block of count elements, or
     // null when it would take more than a quarter of the available memory (leaving the
     // rest to the blocks that cannot go without) or cannot be had. Shows no message and
@@ -25,6 +29,10 @@ public:
     template <class T>
     static T* AllocateArray(std::int64_t count) {
         return static_cast<T*>(Allocate(count, sizeof(T)));
+    }
+    template <class T>
+    static T* GrowArray(T* block, std::int64_t count, std::int64_t newCount) {
+        return static_cast<T*>(Grow(block, count, newCount, sizeof(T)));
     }
 
     // "Low memory!" and the end of the process (std::bad_alloc on a quiet thread): for

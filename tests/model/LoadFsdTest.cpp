@@ -136,6 +136,11 @@ const LoadRow loadRows[] = {
             "1 FSTShape\n2000000000\n" + std::string(2000, '0') + " 1\n", {}, {}, true},
     LoadRow{"IndicesStoredAsRead", "1 FSTShape\n1\n0\n1\n0 0 0\n1\n-9 3 5 -1 99\n",
             {0, 0, 0}, {{-9, {5, -1, 99}}}},
+    // Counts beyond any memory that the file does not back: nothing is set aside for them.
+    LoadRow{"PointsBeyondAnyMemoryInAShortFile", "1 FSTShape\n1\n0\n2000000000\n1 2 3\n", {1, 2, 3}, {}, true},
+    LoadRow{"PointCountSaturatedInAnEmptyObject", "1 FSTShape\n1\n0\n99999999999999\n", {}, {}, true},
+    LoadRow{"PlanesBeyondAnyMemoryInAShortFile", "1 FSTShape\n1\n0\n1\n1 2 3\n2000000000\n4 1 0\n", {1, 2, 3},
+            {{4, {0}}}, true},
     // The indices of a plane stop at the end of the file, whatever its count claims.
     LoadRow{"PlaneOfTwoBillionIndicesInAShortFile", "1 FSTShape\n1\n0\n1\n1 2 3\n1\n0 2000000000 0 0 0",
             {1, 2, 3}, {}, true},

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -9,8 +11,10 @@
 #include "AddressSanitizer.h"
 #include "FixtureModels.h"
 #include "FstShape.h"
+#include "FstTokenReader.h"
 #include "ModelReadAhead.h"
 #include "ScratchFolder.h"
+#include "ShapeReadProgress.h"
 #include "ShapeSimplifier.h"
 #include "WindowWatcher.h"
 
@@ -56,8 +60,6 @@ TEST_P(LowMemoryDeathTest, TellsTheUserAndEndsWithStatus255) {
 const std::string header = "1 FSTShape\n1\n0\n";
 
 const LowMemoryRow rows[] = {
-    LowMemoryRow{"PointsBeyondMemory", header + "2000000000\n1 2 3\n", ""},
-    LowMemoryRow{"PointCountSaturated", header + "99999999999999\n", ""},
     LowMemoryRow{"NegativePointCount", header + "-1\n0\n", ""},
     LowMemoryRow{"NegativePlaneCount", header + "1\n1 2 3\n-4\n", ""},
     LowMemoryRow{"NegativeVertexCount", header + "1\n1 2 3\n2\n0 3 0 0 0\n0 -1\n", ""},
@@ -100,6 +102,40 @@ TEST(LowMemoryDeathTest, ALineLongerThanMemoryAllows) {
             std::exit(0);
         },
         testing::ExitedWithCode(255), "message box: Low memory!");
+}
+
+// Points or planes that the file holds and memory does not: the arrays grow with what is
+// read until memory runs out. Read without a progress window, which is not drawn where
+// threads cannot start; the threads that a message box needs (accessibility) are started
+// first.
+TEST(LowMemoryDeathTest, ShapeLargerThanMemoryAllows) {
+    if (addressSanitizer)
+        GTEST_SKIP() << "the sanitizer's shadow memory needs an unlimited address space";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::string points = header + "3000000\n";
+    for (int k = 0; k < 3000000; ++k)
+        points += "0 0 0\n";
+    std::string planes = header + "1\n0 0 0\n6000000\n";
+    for (int k = 0; k < 6000000; ++k)
+        planes += "0 0\n";
+    for (const std::string* fsd : {&points, &planes})
+        EXPECT_EXIT(
+            {
+                ScratchFolder dir;
+                WindowWatcher watcher(true);
+                const std::string path = dir.Write("large.fsd", *fsd);
+                QMessageBox().setText("started");
+                LimitAddressSpace(std::int64_t{64} << 20);
+                FstTokenReader reader;
+                ASSERT_EQ(reader.Open(path), 1);
+                reader.ReadLine();
+                ShapeReadProgress progress;
+                FstShape shape;
+                shape.ReadObjects(reader, progress);
+                std::fprintf(stderr, "still running\n");
+                std::exit(0);
+            },
+            testing::ExitedWithCode(255), "message box: Low memory!");
 }
 
 // Where no thread can be started (no room for its stack), the read ahead serves nothing,

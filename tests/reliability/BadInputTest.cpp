@@ -110,6 +110,13 @@ INSTANTIATE_TEST_SUITE_P(Rows, BadInputs, testing::Values(
     BadInput{"LastCountWithoutLineEnd",
              [](const ScratchFolder& f) { return f.Write("last.fsd", "1 FSTShape\n1\n0\n3\n0 0 0 1 0 0 0 1 0\n100000000"); },
              {"File @last.fsd ends early!"}, "Object last.fsd consists of 0 planes (3 points)"},
+    // counts beyond any memory that the file does not back: nothing is set aside for them
+    BadInput{"PointsBeyondAnyMemory",
+             [](const ScratchFolder& f) { return f.Write("points.fsd", "1 FSTShape\n1\n0\n99999999999\n1 2 3\n"); },
+             {"File @points.fsd ends early!"}, "Object points.fsd consists of 0 planes (1 points)"},
+    BadInput{"PlanesBeyondAnyMemory",
+             [](const ScratchFolder& f) { return f.Write("planes.fsd", "1 FSTShape\n1\n0\n3\n0 0 0 1 0 0 0 1 0\n2000000000\n0 3 0 1 2\n"); },
+             {"File @planes.fsd ends early!"}, "Object planes.fsd consists of 1 planes (3 points)"},
     BadInput{"BinaryFile",
              [](const ScratchFolder& f) { return f.Write("binary.fsd", ReadFile(VANTIRO_EXAMPLES "/cube.png")); },
              {"File @binary.fsd is not FST file!"},
@@ -276,8 +283,7 @@ TEST_P(LowMemory, EndsTheProgramWithStatus255AfterTheMessage) {
 INSTANTIATE_TEST_SUITE_P(Rows, LowMemory, testing::Values(
     LowMemoryRow{"NegativePointCount", "1 FSTShape\n1\n0\n-1\n"},
     LowMemoryRow{"NegativePlaneCount", "1 FSTShape\n1\n0\n3\n0 0 0 1 0 0 0 1 0\n-4\n0 3 0 1 2\n"},
-    LowMemoryRow{"NegativeVertexCount", "1 FSTShape\n1\n0\n3\n0 0 0 1 0 0 0 1 0\n2\n0 3 0 1 2\n0 -1\n"},
-    LowMemoryRow{"PointsBeyondAnyMemory", "1 FSTShape\n1\n0\n99999999999\n"}),
+    LowMemoryRow{"NegativeVertexCount", "1 FSTShape\n1\n0\n3\n0 0 0 1 0 0 0 1 0\n2\n0 3 0 1 2\n0 -1\n"}),
     RowName());
 
 }  // namespace
