@@ -76,8 +76,10 @@ bool ModelReadAhead::TakeShape(FstShape& target) {
     Follow(window);
     if (!shapeRead || !(FileState::Now(baseName + ".fsd") == fsdState))
         return false;
-    if (objectsRead > 0)
+    if (objectsRead > 0 || endedEarly)
         target.TakePointsAndPlanes(shape);
+    if (endedEarly)
+        WindowServices::MessageBox("File " + baseName + ".fsd ends early!");
     return true;
 }
 
@@ -117,7 +119,7 @@ void ModelReadAhead::ReadShape() {
     ShapeAllocator::RefuseQuietly();
     shapeRead = ReadObjects();
     // Without an object read the load keeps the planes it has: no count is known then.
-    progress.Finish(shapeRead && objectsRead > 0 ? shape.planeCount : -1);
+    progress.Finish(shapeRead && (objectsRead > 0 || endedEarly) ? shape.planeCount : -1);
 }
 
 // The same reads as LoadFsd's, the last object in parts where that pays; what was read
@@ -132,8 +134,8 @@ bool ModelReadAhead::ReadObjects() {
         const bool inParts = threads > 1 && fsdState.contentEnd >= sizes.shapeInPartsFrom;
         if (fsdState.regular && reader.Open(path) != 0 && reader.ReadLine() == "1 FSTShape") {
             objectsRead = shape.ReadObjects(reader, progress, inParts ? &parts : nullptr);
-            // A file that ends early is read by the load itself, which tells the user.
-            return !reader.Overrun();
+            endedEarly = reader.Overrun();
+            return true;
         }
         return false;
     } catch (const ShapeReadProgress::Stopped&) {

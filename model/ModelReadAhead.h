@@ -21,7 +21,8 @@ class ProgDlg;
 // provably the same, unchanged ones.
 // Whatever goes wrong (a file that cannot be read or is no FST file, a count that does not
 // match, a block that cannot be had, a thread that cannot be started) ends the read
-// without a word: the load then reads the files itself and says what it has to say.
+// without a word: the load then reads the files itself and says what it has to say. A
+// shape file that ends early is taken as read, with the message the load would show.
 class ModelReadAhead {
 public:
     // Where reading in parts begins to pay. Tests lower them to reach the parts with
@@ -43,8 +44,8 @@ public:
     const std::string& BaseName() const;
     // Waits for the shape read, its progress shown on a counting reader's window with
     // messages pumped. When the read is complete and the .fsd file still the one it read,
-    // puts the points and planes it read (if it read an object) into shape and returns
-    // true; otherwise false, and shape is as it was.
+    // puts the points and planes it read (if it read an object, or the file ended early,
+    // saying so) into shape and returns true; otherwise false, and shape is as it was.
     bool TakeShape(FstShape& shape);
     // After TakeShape: the numbers of the .tx plane lines as ReadTexCoordLine gives them,
     // count of them, when the file is still the one read and that is the count of the
@@ -91,6 +92,7 @@ private:
     bool started = false;  // both threads run
     bool shapeRead = false;  // complete, of an FST file
     int objectsRead = 0;
+    bool endedEarly = false;  // the shape is what the file held before its end
     std::mutex mutex;
     std::condition_variable changed;
     // Changed under the mutex.

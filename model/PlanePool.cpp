@@ -1,5 +1,7 @@
 #include "PlanePool.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "ShapeAllocator.h"
@@ -21,8 +23,10 @@ Plane* PlanePool::Allocate(int count) {
     }
     const std::size_t bytes = Bytes(count);
     if (bytes > freeBytes) {
-        free = NewBlock(ShapeAllocator::Allocate(blockBytes, 1));
-        freeBytes = blockBytes - sizeof(Block);
+        const std::size_t size = std::max(nextBlockBytes, sizeof(Block) + bytes);
+        free = NewBlock(ShapeAllocator::Allocate(static_cast<std::int64_t>(size), 1));
+        freeBytes = size - sizeof(Block);
+        nextBlockBytes = std::min(2 * nextBlockBytes, blockBytes);
     }
     auto* plane = reinterpret_cast<Plane*>(free);
     free += bytes;
@@ -52,10 +56,12 @@ void PlanePool::Release() {
         ShapeAllocator::Release(std::exchange(last, last->previous));
     free = nullptr;
     freeBytes = 0;
+    nextBlockBytes = firstBlockBytes;
 }
 
 void PlanePool::Swap(PlanePool& other) {
     std::swap(last, other.last);
     std::swap(free, other.free);
     std::swap(freeBytes, other.freeBytes);
+    std::swap(nextBlockBytes, other.nextBlockBytes);
 }

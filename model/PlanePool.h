@@ -36,11 +36,16 @@ private:
     };
 
     // Room for about 200,000 triangles a block. Larger planes get a block of their own.
+    // The blocks start small and double up to that size, so that a shape of a few planes
+    // (a file can hold tens of thousands of objects, each read into the shape in turn)
+    // takes a few pages.
     static constexpr std::size_t blockBytes = 4 << 20;
+    static constexpr std::size_t firstBlockBytes = 64 << 10;
 
     char* NewBlock(void* memory);
 
     Block* last = nullptr;
     char* free = nullptr;
     std::size_t freeBytes = 0;
+    std::size_t nextBlockBytes = firstBlockBytes;
 };

@@ -87,16 +87,21 @@ void CheckNothingMadeUp(const FstShape& shape, std::int64_t tokens, std::size_t 
 }
 
 // Loads the file into a shape that holds the square; the shape's values are checked
-// against the file when the file replaced the square's points.
-void Load(FstShape& shape, const std::string& path, std::int64_t tokens = -1, std::size_t size = 0) {
+// against the file when the file replaced the square's points. Whether the user was told
+// that the file ends early.
+bool Load(FstShape& shape, const std::string& path, std::int64_t tokens = -1, std::size_t size = 0) {
     const double* before = shape.points;
     const int result = shape.LoadFsd(path);
-    for (const std::string& text : FuzzHost::TakeMessages())
+    bool endsEarly = false;
+    for (const std::string& text : FuzzHost::TakeMessages()) {
+        endsEarly = endsEarly || text == "File " + path + " ends early!";
         FuzzHost::Expect(text == "File " + path + " is not FST file!" || text == "File " + path + " ends early!",
                          "unexpected message: " + text);
+    }
     CheckShape(shape, result);
     if (tokens >= 0 && shape.points != before)
         CheckNothingMadeUp(shape, tokens, size);
+    return endsEarly;
 }
 
 const std::string square = "1 FSTShape\n1\n0\n4\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n2\n7 3 0 1 2\n8 4 0 2 3 1\n";
@@ -122,10 +127,10 @@ void ExpectSameShape(const FstShape& shape, const FstShape& loaded, const std::s
     }
 }
 
-// The read ahead of the same file takes the points and planes LoadFsd reads, or gives up
-// and leaves the shape as it was. Its chunks are sized from the file as a file of a few
+// The read ahead of the same file takes the points and planes LoadFsd reads, saying that
+// the file ends early where LoadFsd says it, or gives up and leaves the shape as it was. Its chunks are sized from the file as a file of a few
 // megabytes is cut, into about four.
-void CheckReadAhead(const FstShape& loaded, const std::string& baseName, std::size_t size) {
+void CheckReadAhead(const FstShape& loaded, const std::string& baseName, std::size_t size, bool endsEarly) {
     FstShape shape;
     LoadSquare(shape);
     ModelReadAhead::Sizes sizes;
@@ -134,7 +139,10 @@ void CheckReadAhead(const FstShape& loaded, const std::string& baseName, std::si
     ModelReadAhead ahead(baseName, sizes);
     if (!ahead.TakeShape(shape))
         return;
-    FuzzHost::Expect(FuzzHost::TakeMessages().empty(), "the read ahead shows no message");
+    const std::vector<std::string> told = FuzzHost::TakeMessages();
+    FuzzHost::Expect(told == (endsEarly ? std::vector<std::string>{"File " + baseName + ".fsd ends early!"}
+                                        : std::vector<std::string>{}),
+                     "the read ahead shows the message LoadFsd shows");
     ExpectSameShape(shape, loaded, "the read ahead");
 }
 
@@ -166,6 +174,10 @@ std::vector<std::string> LoadOverSquare(FstShape& shape, const std::string& path
     return messages;
 }
 
+bool EndsEarly(const std::vector<std::string>& messages) {
+    return std::find(messages.begin(), messages.end(), "File @ ends early!") != messages.end();
+}
+
 // The same bytes followed by a hole of a terabyte give the shape that the bytes before the
 // hole give, read alone and read ahead.
 void CheckSparse(const std::uint8_t* data, std::size_t size) {
@@ -174,11 +186,11 @@ void CheckSparse(const std::uint8_t* data, std::size_t size) {
     if (!FuzzModel::CountsFit(file.heldPath))
         return;
     FstShape held;
-    LoadOverSquare(held, file.heldPath);
+    const std::vector<std::string> heldMessages = LoadOverSquare(held, file.heldPath);
     FstShape shape;
     LoadOverSquare(shape, file.path);
     ExpectSameShape(shape, held, "LoadFsd of the sparse file");
-    CheckReadAhead(held, file.path.substr(0, file.path.size() - 4), size);
+    CheckReadAhead(held, file.path.substr(0, file.path.size() - 4), size, EndsEarly(heldMessages));
 }
 
 // A hole inside the file ends it: the same shape and messages as the file of the bytes
@@ -195,7 +207,7 @@ void CheckHoleInside(const std::uint8_t* data, std::size_t size) {
     FuzzHost::Expect(LoadOverSquare(shape, file.path) == heldMessages,
                      "LoadFsd of the file with a hole inside shows the messages of the bytes before it");
     ExpectSameShape(shape, held, "LoadFsd of the file with a hole inside");
-    CheckReadAhead(held, file.path.substr(0, file.path.size() - 4), size);
+    CheckReadAhead(held, file.path.substr(0, file.path.size() - 4), size, EndsEarly(heldMessages));
 }
 
 }  // namespace
@@ -212,8 +224,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return -1;  // not added to the corpus
     FstShape shape;
     LoadSquare(shape);
-    Load(shape, path, TokenCount(data, size), size);
-    CheckReadAhead(shape, path.substr(0, path.size() - 4), size);
+    const bool endsEarly = Load(shape, path, TokenCount(data, size), size);
+    CheckReadAhead(shape, path.substr(0, path.size() - 4), size, endsEarly);
     CheckInParts(shape, path, size);
     CheckSparse(data, size);
     CheckHoleInside(data, size);

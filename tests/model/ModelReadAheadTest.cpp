@@ -69,6 +69,20 @@ TEST_F(ModelReadAheadTest, TakesTheShapeThenTheNumbers) {
     EXPECT_TRUE(watcher.closer.Texts().empty());
 }
 
+// A shape file that ends early is taken as read, not read again by the load: the complete
+// planes of the object it ends in, the numbers for them, and the message the load shows.
+TEST_F(ModelReadAheadTest, AShapeThatEndsEarlyIsTakenWithTheMessage) {
+    const std::string base = Model("1 FSTShape\n1\n0\n2\n1 2 3 4 5 6\n2\n7 2 0 1\n3 2 0", tx);
+    ModelReadAhead ahead(base);
+    ASSERT_TRUE(ahead.TakeShape(shape));
+    EXPECT_EQ(shape.pointCount, 2);
+    ASSERT_EQ(shape.planeCount, 1);
+    EXPECT_EQ(watcher.closer.Texts(), std::vector<std::string>{"File " + base + ".fsd ends early!"});
+    PlaneTexCoords* numbers = ahead.TakeTexCoordNumbers(1);
+    EXPECT_NE(numbers, nullptr);
+    ShapeAllocator::Release(numbers);
+}
+
 // A model large enough for its shape to be read in parts where there are processors to
 // spare: the shape is the one the load reads itself, and each .tx record is in its place.
 TEST_F(ModelReadAheadTest, ALargeModelIsReadAsTheLoadReadsIt) {
@@ -197,7 +211,7 @@ TEST_P(GiveUpTest, QuietlyAndServesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, GiveUpTest, testing::Values(
     GiveUpRow{"NoFstFile", "2 FSTShape\n1\n0\n0\n0\n", false},
-    GiveUpRow{"PointsBeyondMemory", "1 FSTShape\n1\n0\n2000000000\n1 2 3\n", false},
+    GiveUpRow{"NegativePointCount", "1 FSTShape\n1\n0\n-1\n1 2 3\n", false},
     GiveUpRow{"NegativeVertexCount", "1 FSTShape\n1\n0\n1\n1 2 3\n1\n0 -1\n", false},
     GiveUpRow{"Folder", "", true},
     GiveUpRow{"Missing", "", false}),
