@@ -78,7 +78,10 @@ private:
     void StartPoints(int count, int room, Progress& progress);
     template <class Progress>
     void StartPlanes(int count, int room, Progress& progress);
-    // The arrays twice as large, up to count.
+    // The arrays twice as large, up to count. The arrays read token by token start with
+    // room for what the bytes left in the file can hold at most (a value takes a byte and
+    // a separator), so that a count that the file does not back costs nothing; they grow
+    // should a file give more.
     void GrowPoints(int count);
     void GrowPlanes(int count);
     template <class Progress>
@@ -89,8 +92,4 @@ private:
     template <class Progress>
     bool ReadPlanes(FstTokenReader& reader, int count, Progress& progress);
     static std::string FormatCount(const char* format, int count);
-
-    // What the arrays read token by token start with: they grow with what is read, so that
-    // a count that the file does not back costs nothing.
-    static constexpr int firstRoom = 65536;
 };

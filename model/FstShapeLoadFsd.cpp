@@ -111,7 +111,7 @@ void FstShape::GrowPoints(int count) {
 // the room of the array.
 template <class Progress>
 bool FstShape::ReadPoints(FstTokenReader& reader, int count, Progress& progress) {
-    StartPoints(count, std::min(count, firstRoom), progress);
+    StartPoints(count, static_cast<int>(std::min<std::int64_t>(count, reader.BytesLeft() / 6 + 1)), progress);
     const double step = count * 0.03;
     double threshold = step;
     const std::int64_t valueCount = 3 * std::int64_t{count};
@@ -161,7 +161,7 @@ void FstShape::GrowPlanes(int count) {
 // room of the array.
 template <class Progress>
 bool FstShape::ReadPlanes(FstTokenReader& reader, int count, Progress& progress) {
-    StartPlanes(count, std::min(count, firstRoom), progress);
+    StartPlanes(count, static_cast<int>(std::min<std::int64_t>(count, reader.BytesLeft() / 4 + 1)), progress);
     const double step = count * 0.01;
     double threshold = step;
     for (int j = 0; j < count; ++j) {

@@ -88,6 +88,11 @@ off_t FstTokenReader::TokenOffset() const {
     return cut ? -1 : Offset() - static_cast<off_t>(pending.size() - start);
 }
 
+std::int64_t FstTokenReader::BytesLeft() const {
+    const std::int64_t unread = std::max<std::int64_t>(0, ContentEnd() - Offset());
+    return static_cast<std::int64_t>(pending.size() - start) + unread;
+}
+
 bool FstTokenReader::Exhausted() {
     SkipSeparators();
     const bool tokenEnds = std::find_if(First(), Last(), IsSeparator) != Last();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "ByteFile.h"
@@ -35,6 +36,9 @@ public:
     // Where in the file the bytes not yet consumed begin; -1 once a chunk was cut at a 0
     // byte, as the bytes pending then no longer follow the file's.
     off_t TokenOffset() const;
+    // The bytes that the reads have yet to consume: those pending and the rest of the
+    // file's content.
+    std::int64_t BytesLeft() const;
 
     // Bytes read from the file; those from offset start on are not yet consumed, and
     // their start is the current token. Consumed bytes are dropped at the next refill.

@@ -112,10 +112,16 @@ TEST(LowMemoryDeathTest, ShapeLargerThanMemoryAllows) {
     if (addressSanitizer)
         GTEST_SKIP() << "the sanitizer's shadow memory needs an unlimited address space";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    std::string points = header + "3000000\n";
+    // Each built in one block: the blocks that a growing string frees could serve the shape
+    // within the limit.
+    std::string points;
+    points.reserve(std::size_t{19} << 20);
+    points += header + "3000000\n";
     for (int k = 0; k < 3000000; ++k)
         points += "0 0 0\n";
-    std::string planes = header + "1\n0 0 0\n6000000\n";
+    std::string planes;
+    planes.reserve(std::size_t{25} << 20);
+    planes += header + "1\n0 0 0\n6000000\n";
     for (int k = 0; k < 6000000; ++k)
         planes += "0 0\n";
     for (const std::string* fsd : {&points, &planes})
