@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -112,6 +113,24 @@ TEST(PlanePoolTest, HandsOutZeroFilledPlanesThatDoNotOverlap) {
         pool.Release();
         planes.clear();
     }
+}
+
+// A grown array keeps what it held and has its new entries zero-filled, from a block of
+// the heap to one mapped of its own; under the sanitizers a write past either fails here.
+TEST(ShapeAllocatorTest, GrowKeepsTheValuesAndZeroFillsTheRest) {
+    std::int64_t count = 3;
+    double* values = ShapeAllocator::AllocateArray<double>(count);
+    std::fill(values, values + count, 7.0);
+    for (std::int64_t next : {4, 1000, 1 << 20, 3 << 20}) {
+        values = ShapeAllocator::GrowArray(values, count, next);
+        for (std::int64_t k = 0; k < count; ++k)
+            ASSERT_EQ(values[k], 7.0) << k;
+        for (std::int64_t k = count; k < next; ++k)
+            ASSERT_EQ(values[k], 0.0) << k;
+        std::fill(values + count, values + next, 7.0);
+        count = next;
+    }
+    ShapeAllocator::Release(values);
 }
 
 }  // namespace
