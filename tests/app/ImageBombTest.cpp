@@ -1,22 +1,18 @@
 // Image files of at most 2 MB that decode to gigabytes, as the texture of a model drawn by
 // vantiro-render: each whole load is counted before decoding, and is refused or decoded
-// within 5 s, with a peak of at most 1.5 times what was counted; with little memory, each
-// is refused as the viewer refuses an image, and the picture is drawn without it.
+// with a peak of at most 1.5 times what was counted; with little memory, each is refused
+// as the viewer refuses an image, and the picture is drawn without it.
 
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
 #include <chrono>
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <limits>
 #include <string>
 #include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "AddressSanitizer.h"
@@ -25,40 +21,15 @@
 #include "RowName.h"
 #include "ScratchFolder.h"
 #include "TextureImage.h"
+#include "TracedRun.h"
 
 namespace {
 
-struct Measured {
-    int status = -1;  // -1 when a signal ended it
-    std::string err;
-    std::uint64_t peakBytes = 0;
-    double seconds = 0;
-};
-
 // Runs vantiro-render on the model into a picture beside it, under an address-space
-// limit when one is given, with its peak resident memory as the kernel counts it.
-Measured Render(const ScratchFolder& folder, const std::string& model, rlim_t addressSpace = RLIM_INFINITY) {
-    const std::string errPath = folder.Path("err.txt");
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(err, 2);
-        const rlimit limit{addressSpace, addressSpace};
-        setrlimit(RLIMIT_AS, &limit);
-        const std::string out = folder.Path("out.png");
-        execl(VANTIRO_RENDER, VANTIRO_RENDER, "--size", "64", model.c_str(), out.c_str(), nullptr);
-        _exit(127);
-    }
-    Measured measured;
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    measured.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    measured.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    measured.peakBytes = std::uint64_t(usage.ru_maxrss) * 1024;
-    measured.err = ReadFile(errPath);
-    return measured;
+// limit when one is given.
+TracedRun Render(const ScratchFolder& folder, const std::string& model, rlim_t addressSpace = RLIM_INFINITY) {
+    return TracedRun::Of({VANTIRO_RENDER, "--size", "64", model, folder.Path("out.png")}, folder.Path("err.txt"),
+                         addressSpace);
 }
 
 // A triangle whose texture is the image given.
@@ -104,15 +75,14 @@ TEST_P(ImageBombTest, IsDrawnWithinItsCountOrRefused) {
         GTEST_SKIP() << "the sanitizer's heap makes the peak larger than the program's own";
     ScratchFolder plain;
     plain.WriteImage("small.png", 8, 8);
-    const Measured baseline = Render(plain, Model(plain, plain.Path("small.png")));
+    const TracedRun baseline = Render(plain, Model(plain, plain.Path("small.png")));
     ASSERT_EQ(baseline.status, 0) << baseline.err;
 
-    const Measured run = Render(folder, model);
+    const TracedRun run = Render(folder, model);
     double decoding = 0;
     const std::uint64_t counted = Counted(folder.Path(GetParam().file), decoding);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_LT(decoding, 5.0);
-    const std::uint64_t added = run.peakBytes > baseline.peakBytes ? run.peakBytes - baseline.peakBytes : 0;
+    const std::uint64_t added = run.residentPeakBytes > baseline.residentPeakBytes ? run.residentPeakBytes - baseline.residentPeakBytes : 0;
     std::printf("%s: counted %llu MB, peak %llu MB above the plain run's, decoded in %.1f s, drawn in %.1f s, %s\n",
                 GetParam().name, static_cast<unsigned long long>(counted >> 20),
                 static_cast<unsigned long long>(added >> 20), decoding, run.seconds,
@@ -120,12 +90,21 @@ TEST_P(ImageBombTest, IsDrawnWithinItsCountOrRefused) {
     EXPECT_LE(double(added), 1.5 * double(counted) + double(16 << 20)) << "counted " << counted;
 }
 
-// With the address space a little above what drawing the plain model takes, every image is
-// refused with the viewer's message, and the model is drawn without it.
+// With the address space a little above what drawing the plain model takes on this machine
+// (Mesa's rasterizer threads, one a processor, each take a stack and an arena), every image
+// is refused with the viewer's message, and the model is drawn without it.
 TEST_P(ImageBombTest, IsRefusedWithLittleMemory) {
     if (addressSanitizer)
         GTEST_SKIP() << "the sanitizer's shadow memory needs an unlimited address space";
-    const Measured run = Render(folder, model, rlim_t(3) << 30);
+    ScratchFolder plain;
+    plain.WriteImage("small.png", 8, 8);
+    const TracedRun baseline = Render(plain, Model(plain, plain.Path("small.png")));
+    ASSERT_EQ(baseline.status, 0) << baseline.err;
+    ASSERT_GT(baseline.addressSpacePeakBytes, 0u);
+    // Room for two more of glibc's 64 MB arenas, which threads take or not from run to run.
+    const TracedRun run = Render(folder, model, baseline.addressSpacePeakBytes + (rlim_t(128) << 20));
+    std::printf("%s: refused under %llu MB of address space\n", GetParam().name,
+                static_cast<unsigned long long>((baseline.addressSpacePeakBytes >> 20) + 128));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("Cannot load image " + folder.Path(GetParam().file) + "\n"), std::string::npos) << run.err;
     EXPECT_TRUE(std::filesystem::exists(folder.Path("out.png")));

@@ -23,6 +23,7 @@
 #include "FstShape.h"
 #include "RowName.h"
 #include "ScratchFolder.h"
+#include "TracedRun.h"
 
 namespace {
 
@@ -282,13 +283,19 @@ TEST_P(ConvertTextureProblemTest, WritesTheShapeUntextured) {
 }
 
 // An image of 2 MB at most that decodes to a gigabyte or more, with an address space a
-// little above what the converter takes without it: refused before it is decoded, told as
-// the viewer tells it, and the shape written without it.
+// little above what the converter takes without it on this machine: refused before it is
+// decoded, told as the viewer tells it, and the shape written without it.
 TEST(ConvertTexture, RefusesAnImageBombWithLittleMemory) {
     if (addressSanitizer)
         GTEST_SKIP() << "the sanitizer's shadow memory needs an unlimited address space";
     ScratchFolder model;
     WriteShapes(model);
+    const TracedRun plain = TracedRun::Of({VANTIRO_CONVERT, model.Path("shapes.fsd"), model.Path("plain.glb")},
+                                          model.Path("err.txt"));
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    ASSERT_GT(plain.addressSpacePeakBytes, 0u);
+    // Room for two more of glibc's 64 MB arenas, which threads take or not from run to run.
+    const rlim_t little = plain.addressSpacePeakBytes + (rlim_t(128) << 20);
     for (const auto& [image, write] : std::vector<std::pair<std::string, std::function<void(const std::string&)>>>{
              {"bomb.bmp", [](const std::string& p) { BombImages::WriteRleBmp(p, 16384, 16384); }},
              {"bomb.png", [](const std::string& p) { BombImages::WritePng(p, 16384, 16384, 4); }}}) {
@@ -296,8 +303,8 @@ TEST(ConvertTexture, RefusesAnImageBombWithLittleMemory) {
         model.Write("shapes.tx", image + "\n5\n0 0 0 0 0 0\n0 16 16 16 8 0\n0 0 0 0 0 0\n0 0 0 0 0 0\n0 0 0 0 0 0\n");
         const std::string out = model.Path("out.glb");
         const ProgramRun run =
-            RunConvert({QString::fromStdString(model.Path("shapes.fsd")), QString::fromStdString(out)}, [] {
-                const rlimit limit{rlim_t(1) << 30, rlim_t(1) << 30};
+            RunConvert({QString::fromStdString(model.Path("shapes.fsd")), QString::fromStdString(out)}, [little] {
+                const rlimit limit{little, little};
                 setrlimit(RLIMIT_AS, &limit);
             });
         EXPECT_EQ(run.status, 0) << image << ": " << run.err;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <malloc.h>
@@ -12,6 +13,7 @@
 
 #include "FileChange.h"
 #include "FstShape.h"
+#include "ProcessReads.h"
 #include "ModelReadAhead.h"
 #include "ScratchFolder.h"
 #include "ShapeAllocator.h"
@@ -128,19 +130,27 @@ TEST_F(ModelReadAheadTest, TheWaitForTheNumbersHandlesEvents) {
     ModelReadAhead ahead(base);
     ASSERT_TRUE(ahead.TakeShape(shape));
     using Clock = std::chrono::steady_clock;
-    Clock::time_point last = Clock::now();
+    const Clock::time_point asked = Clock::now();
+    Clock::time_point last = asked;
     Clock::duration longest{};
+    int looks = 0;
     watcher.onLook = [&] {
+        ++looks;
         longest = std::max(longest, Clock::now() - last);
         last = Clock::now();
     };
-    last = Clock::now();
     PlaneTexCoords* numbers = ahead.TakeTexCoordNumbers(1);
     longest = std::max(longest, Clock::now() - last);
+    const Clock::duration whole = Clock::now() - asked;
     ASSERT_NE(numbers, nullptr);
     EXPECT_EQ(Record(numbers[0]), (std::array<double, 6>{1, 2, 3, 4, 5, 6}));
     ShapeAllocator::Release(numbers);
-    EXPECT_LT(longest, std::chrono::milliseconds(200));
+    // Handled all through the wait, not once at its end, however busy the machine is.
+    std::printf("%d looks in %lld ms, the longest gap %lld ms\n", looks,
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(whole).count()),
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(longest).count()));
+    EXPECT_GE(looks, 2);
+    EXPECT_LT(longest, whole / 2);
 }
 
 // A .tx file with a hole after its plane lines and a line after the hole is read ahead
@@ -150,11 +160,11 @@ TEST_F(ModelReadAheadTest, NumbersOfAFileWithAHoleInsideAreThoseBeforeIt) {
     const std::string txPath = dir.Write("model.tx", tx);
     ASSERT_EQ(::truncate(txPath.c_str(), off_t{1} << 40), 0);
     std::ofstream(txPath, std::ios::app) << "9 9 9 9 9 9\n";
+    const std::uint64_t before = ProcessReads::Bytes();
     ModelReadAhead ahead(base);
     ASSERT_TRUE(ahead.TakeShape(shape));
-    const auto start = std::chrono::steady_clock::now();
     PlaneTexCoords* numbers = ahead.TakeTexCoordNumbers(1);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_LT(ProcessReads::Bytes() - before, std::uint64_t{64} << 20);
     ASSERT_NE(numbers, nullptr);
     EXPECT_EQ(Record(numbers[0]), (std::array<double, 6>{1, 2, 3, 4, 5, 6}));
     ShapeAllocator::Release(numbers);

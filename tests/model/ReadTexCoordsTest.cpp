@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -12,6 +11,7 @@
 #include "FileError.h"
 #include "FstShape.h"
 #include "ModelReadAhead.h"
+#include "ProcessReads.h"
 #include "RowName.h"
 #include "ScratchFolder.h"
 #include "WindowWatcher.h"
@@ -181,7 +181,7 @@ TEST_P(BothWaysTest, MissingPlaneLinesReadAsEmpty) {
 // A hole holds nothing: the file ends where it begins, in a plane line or in the name.
 TEST_P(BothWaysTest, AHoleEndsTheFile) {
     afterHole = " 4 4 4 4\n4 4 4 4 4 4\n";
-    const auto start = std::chrono::steady_clock::now();
+    const std::uint64_t before = ProcessReads::Bytes();
     ASSERT_EQ(Read("image.png\n3\n2 4 6 8 10 12\n4 4", 2, 4, 3), 1);
     EXPECT_EQ(Record(shape.texCoords[0]), (std::array<double, 6>{1, -1, 3, -2, 5, -3}));
     EXPECT_EQ(Record(shape.texCoords[1]), (std::array<double, 6>{2, -1, 0, 0, 0, 0}));
@@ -189,7 +189,8 @@ TEST_P(BothWaysTest, AHoleEndsTheFile) {
     afterHole = "be.png\n3\n";
     EXPECT_EQ(Read("cu", -1, -1, 3), 1);
     EXPECT_EQ(imageName, "cu");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    // Nothing of the terabyte is read.
+    EXPECT_LT(ProcessReads::Bytes() - before, std::uint64_t{64} << 20);
 }
 
 TEST_P(BothWaysTest, EmptyPlaneLineBeforeOthers) {

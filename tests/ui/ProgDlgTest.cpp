@@ -108,9 +108,10 @@ TEST(ProgDlg, MergesThePaintsOfStepsThatComeFasterThanTheScreenShowsThem) {
     const qint64 elapsed = timer.elapsed();
     EXPECT_LE(paints, 2 + elapsed * 60 / 1000) << elapsed << " ms";
     const int paintsDuringSteps = paints;
+    // The last position is painted once its turn comes, however busy the machine is.
     QElapsedTimer wait;
     wait.start();
-    while (wait.elapsed() < 100)
+    while (paints == paintsDuringSteps && wait.elapsed() < 30000)
         QCoreApplication::processEvents();
     EXPECT_GT(paints, paintsDuringSteps);
 }

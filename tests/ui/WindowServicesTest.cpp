@@ -1,5 +1,5 @@
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "ModalCloser.h"
@@ -21,11 +21,12 @@ TEST(MessagePump, HandlesWaitingEventsAndReturnsWithoutWaiting) {
     WindowServices::PumpMessages();
     EXPECT_TRUE(handled);
 
-    QElapsedTimer clock;
-    clock.start();
+    // A pump that waited for events would return only when this timer fires.
+    bool waited = false;
+    QTimer::singleShot(60000, [&] { waited = true; });
     for (int i = 0; i < 100; ++i)
         WindowServices::PumpMessages();
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_FALSE(waited);
 }
 
 TEST(EndProcessDeathTest, EndsAtOnceWithStatus255) {
