@@ -54,7 +54,7 @@ void WindowServices::MessageBox(const std::string& text) {
 }
 
 void WindowServices::EndProcess() {
-    std::_Exit(255);
+    std::_Exit(HasWindows() ? 255 : 1);
 }
 
 void WindowServices::PumpMessages() {

@@ -14,7 +14,8 @@ public:
     // error as a line (see WriteConsoleLine).
     static void MessageBox(const std::string& text);
 
-    // Ends the process at once with status 255; nothing after it runs.
+    // Ends the process at once, nothing after it running: with status 255 for the viewer,
+    // and 1, the status of every failure, for a command-line program.
     [[noreturn]] static void EndProcess();
 
     // Handles every event that is waiting, for every window, then returns; never waits.

@@ -186,6 +186,13 @@ const RenderCase renderCases[] = {
     {"TinyFarFromTheOrigin", [](const ModelFolder& f) { return Square(f, 1000, 0.005); }, noDisplay,
      0, {}, 128, Orange},
     {"Huge", [](const ModelFolder& f) { return Square(f, 0, 50000); }, noDisplay, 0, {}, 128, Orange},
+    // A count that no memory can hold ends the program as a failure, with the viewer's words.
+    {"NegativeVertexCountIsLowMemory",
+     [](const ModelFolder& f) {
+         f.Write("low.fsd", "1 FSTShape\n1\n0\n3\n0 0 0 1 0 0 0 1 0\n1\n0 -5 0 1 2\n");
+         return std::vector<std::string>{"low.fsd", "out.png"};
+     },
+     noDisplay, 1, {"vantiro-render: Low memory!\n"}, 0, nullptr},
     {"NotAShapeFile",
      [](const ModelFolder& f) {
          f.Write("text.fsd", "not a shape\n");

@@ -48,6 +48,7 @@ TEST_P(ConvertFailureTest, TellsAndLeavesNothing) {
     // A regular file whose reads fail (EIO): there is no memory at address 0.
     std::filesystem::create_symlink("/proc/self/mem", model.Path("tx.tx"));
     model.MakeFolder("folder.glb");
+    model.Write("low.fsd", "1 FSTShape\n1\n0\n3\n0 0 0 1 0 0 0 1 0\n1\n0 -5 0 1 2\n");
     const std::vector<std::string> before = Entries(model);
 
     const ProgramRun run = RunConvert(GetParam().arguments(model));
@@ -70,6 +71,9 @@ const FailureCase failureCases[] = {
      "folder.fsd: Is a directory"},
     {"TxReadFails", [](const ScratchFolder& m) { return QStringList{In(m, "tx.fsd"), In(m, "out.obj")}; }, 1,
      "cannot read the model"},
+    // A count that no memory can hold, told with the viewer's words.
+    {"LowMemory", [](const ScratchFolder& m) { return QStringList{In(m, "low.fsd"), In(m, "out.glb")}; }, 1,
+     "vantiro-convert: Low memory!\n"},
     {"NoPlanes", [](const ScratchFolder& m) { return QStringList{In(m, "points.fsd"), In(m, "out.obj")}; }, 1,
      "no planes to write"},
     {"MissingFolder", [](const ScratchFolder& m) { return QStringList{In(m, "shapes.fsd"), In(m, "none/out.obj")}; },
