@@ -24,13 +24,27 @@ bool ReadAll(int descriptor, std::string& data) {
     return true;
 }
 
+// A stream has no offsets to write at: each write goes on where the last one ended.
+bool WriteOn(int descriptor, const std::string& data) {
+    for (std::size_t done = 0; done < data.size();) {
+        const ssize_t count = write(descriptor, data.data() + done, data.size() - done);
+        if (count < 0 && errno != EINTR)
+            return false;
+        done += count > 0 ? static_cast<std::size_t>(count) : 0;
+    }
+    return true;
+}
+
 }  // namespace
 
 OutputFile::OutputFile(std::string path) : path(std::move(path)) {}
 
-// A path that cannot be opened for reading and writing (missing, read-only, a folder) or
-// that is no regular file is replaced by a new file, or the replacing fails with the reason.
+// A path that cannot be opened for reading and writing (missing, read-only, a folder) is
+// replaced by a new file, or the replacing fails with the reason.
 bool OutputFile::Write(const std::string& data) {
+    struct stat named {};
+    if (stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode) && !S_ISDIR(named.st_mode))
+        return WriteStream(data);
     const int descriptor = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     struct stat status {};
     if (descriptor >= 0 && fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode))
@@ -61,6 +75,16 @@ bool OutputFile::WriteNew(const std::string& data) {
         return true;
     error = std::strerror(replacement.error);
     return false;
+}
+
+// Opened for writing only and waited for as cp waits: a FIFO until a reader comes.
+bool OutputFile::WriteStream(const std::string& data) {
+    const int descriptor = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        return Fail();
+    const bool written = WriteOn(descriptor, data) || Fail();
+    const bool closed = close(descriptor) == 0;
+    return written && (closed || Fail());
 }
 
 bool OutputFile::Fail() {

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdio>
 #include <new>
+#include <sys/stat.h>
 
 #include "CommandLineParser.h"
 #include "EglOffscreen.h"
@@ -13,6 +14,7 @@
 #include "FstShape.h"
 #include "GlView.h"
 #include "ModelLoad.h"
+#include "ModelPaths.h"
 #include "OutputFile.h"
 #include "ShapeSimplifier.h"
 
@@ -43,7 +45,15 @@ int RenderProgram::Run(const std::vector<std::string>& arguments) {
         return parsed;
     try {
         const std::string png = Render();
-        return !png.empty() && WriteOutput(png) ? 0 : 1;
+        if (png.empty())
+            return 1;
+        if (const std::string input = InputAtOutput(); !input.empty()) {
+            Tell(input == outputPath ? "will not write over " + input + ", which the picture is drawn from"
+                                     : "will not write over " + outputPath + ": it is " + input +
+                                           ", which the picture is drawn from");
+            return 2;
+        }
+        return WriteOutput(png) ? 0 : 1;
     } catch (const std::bad_alloc&) {
         Tell("not enough memory for a picture of " + std::to_string(size) + " x " +
              std::to_string(size) + " pixels of this model");
@@ -93,6 +103,9 @@ std::string RenderProgram::Render() {
         Tell(error.what());
         return {};
     }
+    const std::string base = ModelPaths::BaseName(modelPath);
+    inputs = {ModelPaths::ModelFile(modelPath, base, "fsd"), ModelPaths::ModelFile(modelPath, base, "tx"),
+              load.imagePath};
     if (shape.GetPlaneCount() == 0) {
         Tell("no shape to draw was read from " + modelPath);
         return {};
@@ -124,6 +137,19 @@ std::unique_ptr<FstShape> RenderProgram::Simplified(const FstShape& shape) const
         return nullptr;
     const std::atomic<bool> neverStop = false;
     return ShapeSimplifier::Build(shape, simplifiedPlanes, neverStop);
+}
+
+std::string RenderProgram::InputAtOutput() const {
+    struct stat output {};
+    if (stat(outputPath.c_str(), &output) != 0)
+        return {};
+    for (const std::string& input : inputs) {
+        struct stat status {};
+        if (!input.empty() && stat(input.c_str(), &status) == 0 && status.st_dev == output.st_dev &&
+            status.st_ino == output.st_ino)
+            return input;
+    }
+    return {};
 }
 
 bool RenderProgram::WriteOutput(const std::string& png) {

@@ -15,7 +15,8 @@ public:
     static constexpr const char* name = "vantiro-render";
 
     // arguments: the command line, the program's name first. The exit status: 0 when the
-    // picture was written, 1 when it could not be, 2 for a bad command line.
+    // picture was written, 1 when it could not be, 2 for a bad command line or an OUT that
+    // is one of the files the picture is drawn from.
     int Run(const std::vector<std::string>& arguments);
 
     std::string modelPath;
@@ -37,6 +38,11 @@ private:
     std::unique_ptr<FstShape> Simplified(const FstShape& shape) const;
     // The PNG data of the picture; empty (with the reason told) when none could be made.
     std::string Render();
+    // The file of the model that OUT is, through any name or link; empty when it is none.
+    std::string InputAtOutput() const;
     // OUT gets the whole picture or stays as it was; an existing OUT stays the same file.
     bool WriteOutput(const std::string& png);
+
+    // The model's files that the picture is drawn from: the .fsd, the .tx, the image.
+    std::vector<std::string> inputs;
 };

@@ -6,10 +6,11 @@
 #include <algorithm>
 #include <QSet>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <sstream>
-#include <filesystem>
 #include <sys/stat.h>
+#include <thread>
 
 #include "AppTestSupport.h"
 #include "PixelBox.h"
@@ -283,6 +284,76 @@ const RenderCase renderCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, RenderProgram, testing::ValuesIn(renderCases),
                          [](const testing::TestParamInfo<RenderCase>& info) { return info.param.name; });
+
+// An OUT that is one of the model's own files, by its name or through a link, is refused
+// before anything is written: the model stays whole.
+struct OwnFileCase {
+    const char* name;
+    std::function<std::string(const ModelFolder&)> out;  // OUT, made in the folder
+    const char* input;                                   // the file of the model it is
+};
+
+class OwnFile : public testing::TestWithParam<OwnFileCase> {};
+
+TEST_P(OwnFile, IsRefusedAndLeftAsItWas) {
+    ModelFolder folder;
+    Cube(folder);
+    const std::string out = GetParam().out(folder);
+    const std::vector<std::string> before{ReadFile(folder.Path("cube.fsd")), ReadFile(folder.Path("cube.tx")),
+                                          ReadFile(folder.Path("cube.png"))};
+    const ProgramRun outcome = Render(folder, {"cube.fsd", out}, noDisplay);
+    EXPECT_EQ(outcome.status, 2) << outcome.err;
+    EXPECT_NE(outcome.err.find("vantiro-render: will not write over "), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find(GetParam().input), std::string::npos) << outcome.err;
+    EXPECT_EQ((std::vector<std::string>{ReadFile(folder.Path("cube.fsd")), ReadFile(folder.Path("cube.tx")),
+                                        ReadFile(folder.Path("cube.png"))}),
+              before);
+}
+
+std::string Link(const ModelFolder& folder, const std::string& target, bool symbolic) {
+    const std::string link = folder.Path("link.png");
+    if (symbolic)
+        std::filesystem::create_symlink(folder.Path(target), link);
+    else
+        std::filesystem::create_hard_link(folder.Path(target), link);
+    return "link.png";
+}
+
+const OwnFileCase ownFileCases[] = {
+    {"ShapeFile", [](const ModelFolder&) { return std::string("cube.fsd"); }, "cube.fsd"},
+    {"TexCoordFile", [](const ModelFolder&) { return std::string("cube.tx"); }, "cube.tx"},
+    {"TextureImage", [](const ModelFolder&) { return std::string("cube.png"); }, "cube.png"},
+    {"TextureByAnotherPath", [](const ModelFolder& f) { return f.Path("cube.png"); }, "cube.png"},
+    {"SymbolicLinkToTheShape", [](const ModelFolder& f) { return Link(f, "cube.fsd", true); }, "cube.fsd"},
+    {"HardLinkToTheTexture", [](const ModelFolder& f) { return Link(f, "cube.png", false); }, "cube.png"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, OwnFile, testing::ValuesIn(ownFileCases), RowName());
+
+// A device or a FIFO as OUT is written into as a stream, as cp writes, and stays what it is.
+TEST(RenderProgramOutput, ADeviceOrAFifoIsWrittenIntoAndKept) {
+    ModelFolder folder;
+    Cube(folder);
+    ProgramRun outcome = Render(folder, {"cube.fsd", "/dev/null"}, noDisplay);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    outcome = Render(folder, {"cube.fsd", "/dev/full"}, noDisplay);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.err.find("cannot write /dev/full: No space left on device"), std::string::npos) << outcome.err;
+    struct stat status {};
+    ASSERT_EQ(stat("/dev/full", &status), 0);
+    EXPECT_TRUE(S_ISCHR(status.st_mode));
+
+    const std::string fifo = folder.Path("out.png");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string read;
+    std::thread reader([&] { read = ReadFile(fifo); });
+    outcome = Render(folder, {"cube.fsd", "out.png"}, noDisplay);
+    reader.join();
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(read.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    ASSERT_EQ(lstat(fifo.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+}
 
 // With --simplify, a model too large for a quick thumbnail is drawn from a simplified
 // copy that looks like it, in its place and at its size; a smaller one is drawn whole.
