@@ -39,7 +39,8 @@ void InstallHandlers() {
         action.sa_mask = SignalBlock::Termination();
         for (const int signal : SignalBlock::terminationSignals) {
             struct sigaction previous = {};
-            if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
+            if (sigaction(signal, nullptr, &previous) == 0 && (previous.sa_flags & SA_SIGINFO) == 0 &&
+                previous.sa_handler == SIG_DFL)
                 sigaction(signal, &action, nullptr);
         }
         return true;

@@ -2,10 +2,10 @@
 
 #include <string>
 
-// The temporary files of this process that a termination signal (SIGINT, SIGTERM,
-// SIGHUP) removes before the process ends as that signal ends it. The names are kept in
-// a fixed table that the signal handler reads without allocating. A signal that the
-// process ignores when it makes its first one stays ignored.
+// The temporary files of this process that a termination signal (see SignalBlock)
+// removes before the process ends as that signal ends it. The names are kept in a fixed
+// table that the signal handler reads without allocating. A signal that the process
+// ignores or handles itself when it makes its first one is left as it is.
 class TemporaryFiles {
 public:
     // Makes a file of a unique name from pattern, whose last six characters, XXXXXX, are

@@ -208,7 +208,9 @@ bool GltfWriter::Write(StagingIoSystem& files, const std::string& path, bool bin
     if (stream == nullptr)
         return false;
     if (!binary) {
-        const std::unique_ptr<Assimp::IOStream> buffer(files.Open(bin.string().c_str(), "wb"));
+        // The JSON names the buffer by its URI, a string of its own.
+        const std::string uri = "\"" + bin.filename().string() + "\"";
+        const std::unique_ptr<Assimp::IOStream> buffer(files.OpenNamed(bin.string(), path, uri));
         return buffer != nullptr && WriteBuffer(*buffer) && Put(*stream, json.constData(), json.size());
     }
     // The header, the JSON chunk padded with spaces and the binary chunk.

@@ -103,16 +103,16 @@ bool ObjSceneWriter::Write(StagingIoSystem& files, const std::string& path) cons
     std::filesystem::path mtl(path);
     mtl.replace_extension(".mtl");
     const std::string materials = Materials();
-    const std::unique_ptr<Assimp::IOStream> library(files.Open(mtl.string().c_str(), "wb"));
+    const std::string libraryLine = "mtllib " + mtl.filename().string() + "\n";
+    const std::unique_ptr<Assimp::IOStream> library(files.OpenNamed(mtl.string(), path, libraryLine));
     if (library == nullptr || library->Write(materials.data(), 1, materials.size()) != materials.size())
         return false;
     const std::unique_ptr<Assimp::IOStream> stream(files.Open(path.c_str(), "wb"));
     if (stream == nullptr)
         return false;
     BlockWriter out(*stream, progress, LineCount(scene));
-    out.Add("# Written by Vantiro " VANTIRO_VERSION "\nmtllib ");
-    out.Add(mtl.filename().string());
-    out.Add("\n");
+    out.Add("# Written by Vantiro " VANTIRO_VERSION "\n");
+    out.Add(libraryLine);
     if (!Vertices(out, scene))
         return false;
     unsigned long first = 1;

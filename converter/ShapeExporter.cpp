@@ -179,13 +179,17 @@ bool ShapeExporter::Save(const aiScene& scene, const Format& format, const std::
     Assimp::Exporter exporter;
     auto* files = new StagingIoSystem;  // the exporter owns it
     exporter.SetIOHandler(files);
+    // The texture first, so that a file in its way is refused before the long write.
+    const bool copied = besideTexture.empty() || SameFile(besideTexture, source.imagePath) ||
+                        files->Stage(besideTexture, source.imageBytes.constData(),
+                                     static_cast<std::size_t>(source.imageBytes.size()));
     bool written = false;
     if (format.writer == Writer::assimp) {
         written = exporter.Export(&scene, format.assimpId, path) == aiReturn_SUCCESS;
     } else if (format.writer == Writer::obj) {
-        written = ObjSceneWriter(scene, progress).Write(*files, path);
+        written = copied && ObjSceneWriter(scene, progress).Write(*files, path);
     } else if (format.writer == Writer::ply) {
-        written = PlySceneWriter(scene, progress).Write(*files, path);
+        written = copied && PlySceneWriter(scene, progress).Write(*files, path);
     } else {
         GltfWriter gltf(scene, progress);
         if (format.writer == Writer::glb && !gltf.FitsGlb()) {
@@ -195,9 +199,6 @@ bool ShapeExporter::Save(const aiScene& scene, const Format& format, const std::
         }
         written = gltf.Write(*files, path, format.writer == Writer::glb);
     }
-    const bool copied = besideTexture.empty() || SameFile(besideTexture, source.imagePath) ||
-                        files->Stage(besideTexture, source.imageBytes.constData(),
-                                     static_cast<std::size_t>(source.imageBytes.size()));
     if (written && copied && files->Commit(path))
         return true;
     const std::string reason = files->Error().empty() ? exporter.GetErrorString() : files->Error();

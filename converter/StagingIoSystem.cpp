@@ -4,24 +4,33 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include "ExistingFile.h"
 #include "SignalBlock.h"
 #include "StagedFile.h"
 
 Assimp::IOStream* StagingIoSystem::Open(const char* file, const char* mode) {
     if (std::strchr(mode, 'w') == nullptr)
         return DefaultIOSystem::Open(file, mode);
-    FileReplacement& staged = Add(file);
-    if (staged.error != 0)
-        return nullptr;
-    auto stream = std::make_unique<StagedFile>(staged.temporary, staged.error);
-    return staged.error != 0 ? nullptr : stream.release();
+    return Add(file, NodeRefusal(ExistingFile(file)));
+}
+
+Assimp::IOStream* StagingIoSystem::OpenNamed(const std::string& path, const std::string& output,
+                                            const std::string& reference) {
+    const ExistingFile existing(path);
+    std::string refusal = NodeRefusal(existing);
+    if (refusal.empty() && existing.IsFile() && !ExistingFile(output).HeadHolds(reference))
+        refusal = "kept, as it is not a file that an earlier " + output + " names";
+    return Add(path, refusal);
 }
 
 bool StagingIoSystem::Stage(const std::string& path, const char* data, size_t size) {
-    std::unique_ptr<Assimp::IOStream> stream(Open(path.c_str(), "wb"));
+    const ExistingFile existing(path);
+    std::string refusal = NodeRefusal(existing);
+    if (refusal.empty() && existing.IsFile() && !existing.Holds(data, size))
+        refusal = "kept, as it holds other bytes than the texture";
+    std::unique_ptr<Assimp::IOStream> stream(Add(path, refusal));
     return stream != nullptr && stream->Write(data, 1, size) == size;
 }
 
@@ -29,7 +38,7 @@ bool StagingIoSystem::Stage(const std::string& path, const char* data, size_t si
 // the folder is never left between the two.
 bool StagingIoSystem::Commit(const std::string& last) {
     for (const Entry& entry : staged)
-        if (entry.file.error != 0)
+        if (entry.file.error != 0 || !entry.refusal.empty())
             return false;
     SignalBlock block;
     bool whole = true;
@@ -50,42 +59,61 @@ bool StagingIoSystem::Commit(const std::string& last) {
 }
 
 std::string StagingIoSystem::Error() const {
-    for (const Entry& entry : staged)
+    for (const Entry& entry : staged) {
+        if (!entry.refusal.empty())
+            return entry.file.target + ": " + entry.refusal;
         if (entry.file.error != 0)
             return entry.file.target + ": " + std::strerror(entry.file.error);
+    }
     return {};
 }
 
-FileReplacement& StagingIoSystem::Add(const std::string& target) {
-    FileReplacement& file = staged.emplace_back().file;
-    file.Create(target);
-    return file;
+Assimp::IOStream* StagingIoSystem::Add(const std::string& target, const std::string& refusal) {
+    Entry& entry = staged.emplace_back();
+    entry.file.target = target;
+    entry.refusal = refusal;
+    if (!refusal.empty() || !entry.file.Create(target))
+        return nullptr;
+    auto stream = std::make_unique<StagedFile>(entry.file.temporary, entry.file.error);
+    return entry.file.error != 0 ? nullptr : stream.release();
+}
+
+// A renaming takes the name of anything but a folder, and only a regular file or a link
+// can be given it back; nodes are refused when staged, and again here, should one have
+// come since.
+std::string StagingIoSystem::NodeRefusal(const ExistingFile& existing) {
+    const std::string kind = existing.NodeKind();
+    return kind.empty() ? std::string() : "is " + kind + ", which is never replaced";
 }
 
 // The file that the target names is kept as a backup first, then the staged file takes
 // its name.
 bool StagingIoSystem::Place(Entry& entry) {
-    if (!KeepBackup(entry)) {
-        entry.file.error = errno;
+    if (!KeepBackup(entry))
         return false;
-    }
     entry.placed = entry.file.Commit();
     return entry.placed;
 }
 
 // A regular file or a link is linked to the backup's hidden name, so that its name never
-// goes missing; where the file system has no hard links it is renamed to it. A folder or
-// anything else in the way is left for the renaming to refuse.
+// goes missing; where the file system has no hard links it is renamed to it. A folder is
+// left for the renaming to refuse; a node is refused. False, with the entry's error or
+// refusal set, when the file cannot be kept.
 bool StagingIoSystem::KeepBackup(Entry& entry) {
-    const std::string& target = entry.file.target;
-    struct stat status;
-    if (lstat(target.c_str(), &status) != 0)
-        return errno == ENOENT;
-    if (!S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode))
+    const ExistingFile existing(entry.file.target);
+    entry.refusal = NodeRefusal(existing);
+    if (!entry.refusal.empty())
+        return false;
+    if (existing.error != 0 && existing.error != ENOENT) {
+        entry.file.error = existing.error;
+        return false;
+    }
+    if (!existing.IsFile())
         return true;
+    const std::string& target = entry.file.target;
     FileReplacement& backup = entry.backup;
     if (!backup.Create(target)) {
-        errno = backup.error;
+        entry.file.error = backup.error;
         return false;
     }
     // The name was made free for the link.
@@ -93,9 +121,8 @@ bool StagingIoSystem::KeepBackup(Entry& entry) {
     if (link(target.c_str(), backup.temporary.c_str()) == 0 ||
         std::rename(target.c_str(), backup.temporary.c_str()) == 0)
         return true;
-    const int error = errno;
+    entry.file.error = errno;
     backup.Discard();
-    errno = error;
     return false;
 }
 

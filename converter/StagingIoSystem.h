@@ -6,10 +6,14 @@
 
 #include "FileReplacement.h"
 
+class ExistingFile;
+
 // The exporter's files system: every file opened for writing is written under a
 // temporary name beside it and put in place by Commit, so that a failed or stopped export
 // leaves every file as it was. Files that were not committed are removed with the object,
-// or by a termination signal.
+// or by a termination signal. A device, a FIFO or a socket is never replaced: a file to be
+// written in its place is refused, as is a file beside the output that is not the
+// export's own (see OpenNamed and Stage).
 class StagingIoSystem : public Assimp::DefaultIOSystem {
 public:
     StagingIoSystem() = default;
@@ -17,7 +21,13 @@ public:
     StagingIoSystem& operator=(const StagingIoSystem&) = delete;
 
     Assimp::IOStream* Open(const char* file, const char* mode = "rb") override;
-    // Writes data to path the same way.
+    // Opens for writing a file that output names by reference (its material library, its
+    // buffer). A file of that name is replaced only when the present output names it
+    // likewise, as an export to output made it; any other is refused.
+    Assimp::IOStream* OpenNamed(const std::string& path, const std::string& output, const std::string& reference);
+    // Writes data (a copy of the texture) to path the same way. A file of that name is
+    // replaced only when it holds the same bytes; any other is refused, as it may be
+    // another model's own texture.
     bool Stage(const std::string& path, const char* data, size_t size);
     // Gives every staged file its own name, the one named last last, so that last
     // appears only with all the files beside it. False, with Error() set, when any
@@ -26,7 +36,7 @@ public:
     // place the export is done: termination signals are held back from then on, and
     // the process ends as it would have without them.
     bool Commit(const std::string& last);
-    // What went wrong, with the file's name.
+    // What went wrong or was refused, with the file's name.
     std::string Error() const;
 
 private:
@@ -38,9 +48,13 @@ private:
         // none.
         FileReplacement backup;
         bool placed = false;
+        // Why the file is not written, when it was refused; empty otherwise.
+        std::string refusal;
     };
 
-    FileReplacement& Add(const std::string& target);
+    // Stages target unless refusal is given; null when refused or failed.
+    Assimp::IOStream* Add(const std::string& target, const std::string& refusal);
+    static std::string NodeRefusal(const ExistingFile& existing);
     static bool Place(Entry& entry);
     static bool KeepBackup(Entry& entry);
     void PutBack();

@@ -133,10 +133,38 @@ const StopRow stopRows[] = {
     {"Interrupt", SIGINT},
     {"Terminate", SIGTERM},
     {"HangUp", SIGHUP},
+    {"Quit", SIGQUIT},
+    {"BrokenPipe", SIGPIPE},
+    {"FirstUserSignal", SIGUSR1},
+    {"SecondUserSignal", SIGUSR2},
+    {"Alarm", SIGALRM},
+    {"ProcessorLimit", SIGXCPU},
+    {"FileSizeLimit", SIGXFSZ},
+    {"VirtualAlarm", SIGVTALRM},
+    {"ProfilingAlarm", SIGPROF},
+    {"Poll", SIGPOLL},
+    {"PowerFailure", SIGPWR},
 };
 
 INSTANTIATE_TEST_SUITE_P(Signals, FileReplacementDeathTest, testing::ValuesIn(stopRows),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A handler of the process's own (a profiler's, an alarm's) stays: the signal does not end
+// the process, which keeps its temporary file.
+TEST(FileReplacementHandledDeathTest, AHandledSignalKeepsItsHandler) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static volatile sig_atomic_t handled = 0;
+            std::signal(SIGALRM, [](int) { handled = 1; });
+            const ScratchFolder folder;
+            FileReplacement output;
+            output.Create(folder.Path("out.png"));
+            std::raise(SIGALRM);
+            std::exit(handled == 1 && fs::exists(output.temporary) ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
 
 // A process started to ignore hang-ups (as nohup starts it) writes on through one. The
 // child starts afresh, so that its first temporary file finds the signal ignored.

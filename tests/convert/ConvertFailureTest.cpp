@@ -7,6 +7,11 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 #include "ConvertSupport.h"
@@ -151,43 +156,170 @@ const WriteFailureCase writeFailureCases[] = {
 INSTANTIATE_TEST_SUITE_P(Formats, ConvertWriteFailureTest, testing::ValuesIn(writeFailureCases),
                          RowName());
 
+// What a test puts in the way of the files of an export.
+enum class Kind { mine, earlierOutput, folder, fifo, socket, device };
+
+// An earlier output names the files beside it as the converter names them: an OBJ its
+// material library, a glTF its buffer.
+std::string EarlierOutput(const std::string& name) {
+    return "an earlier " + name + "\nmtllib out.mtl\n{\"uri\":\"out.bin\"}\n";
+}
+
+// False when the kind cannot be made here: a device needs the right to make one, and a
+// socket a path short enough for its address.
+bool Make(const ScratchFolder& folder, const std::string& name, Kind kind) {
+    const std::string path = folder.Path(name);
+    if (kind == Kind::mine || kind == Kind::earlierOutput)
+        folder.Write(name, kind == Kind::mine ? "mine: " + name : EarlierOutput(name));
+    if (kind == Kind::folder)
+        folder.MakeFolder(name);
+    if (kind == Kind::fifo)
+        return mkfifo(path.c_str(), 0644) == 0;
+    if (kind == Kind::device)
+        return mknod(path.c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0;
+    if (kind == Kind::socket) {
+        sockaddr_un address = {.sun_family = AF_UNIX, .sun_path = {}};
+        if (path.size() >= sizeof address.sun_path)
+            return false;
+        path.copy(address.sun_path, path.size());
+        const int socketDescriptor = socket(AF_UNIX, SOCK_STREAM, 0);
+        const bool bound = bind(socketDescriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        close(socketDescriptor);
+        return bound;
+    }
+    return true;
+}
+
 struct InTheWayCase {
     const char* name;
     const char* output;
-    const char* folder;  // in the way of one of the files
-    std::vector<const char*> existing;
+    std::vector<std::pair<const char*, Kind>> files;
+    const char* told;  // the file that the message names
+    const char* reason;
 };
 
 void PrintTo(const InTheWayCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class ConvertInTheWayTest : public testing::TestWithParam<InTheWayCase> {};
+class ConvertInTheWayTest : public testing::TestWithParam<InTheWayCase> {
+protected:
+    void SetUp() override {
+        for (const auto& [name, kind] : GetParam().files)
+            if (!Make(folder, name, kind))
+                GTEST_SKIP() << "cannot make the files of the row here";
+        before = Contents(folder);
+    }
 
-// A folder in the way of one of the files fails the export after the others were
-// written: every file that was there before keeps its bytes, and nothing is added.
-TEST_P(ConvertInTheWayTest, KeepsEveryExistingFile) {
+    QStringList Arguments() const {
+        return {QString::fromStdString(examples + "/cube.fsd"), QString::fromStdString(folder.Path(GetParam().output))};
+    }
+
     ScratchFolder folder;
-    for (const char* name : GetParam().existing)
-        folder.Write(name, std::string("mine: ") + name);
-    folder.MakeFolder(GetParam().folder);
-    const auto before = Contents(folder);
-    const ProgramRun run = RunConvert({QString::fromStdString(examples + "/cube.fsd"),
-                                       QString::fromStdString(folder.Path(GetParam().output))});
+    std::vector<std::pair<std::string, std::string>> before;
+};
+
+// A file in the way of one of the files fails the export, before any is put in place or
+// after some were: every file that was there before keeps its bytes and its kind, nothing
+// is added, and the message names the file in the way.
+TEST_P(ConvertInTheWayTest, KeepsEveryExistingFile) {
+    const ProgramRun run = RunConvert(Arguments());
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
+    const std::string told = "cannot write " + folder.Path(GetParam().output) + ": " + folder.Path(GetParam().told) +
+                             ": " + GetParam().reason;
+    EXPECT_NE(run.err.find(told), std::string::npos) << run.err;
     EXPECT_EQ(Contents(folder), before);
 }
 
+// The message of the failure finds no reader: the converter ends by SIGPIPE, as a shell's
+// pipe into "head" ends it, with the folder as it was.
+TEST_P(ConvertInTheWayTest, KeepsEveryExistingFileWhenStandardErrorHasNoReader) {
+    const ProgramRun run = RunConvert(Arguments(), [] {
+        std::signal(SIGPIPE, SIG_DFL);
+        int ends[2];
+        if (pipe(ends) == 0 && dup2(ends[1], STDERR_FILENO) >= 0) {
+            close(ends[0]);
+            close(ends[1]);
+        }
+    });
+    EXPECT_EQ(run.status, -1);
+    EXPECT_EQ(Contents(folder), before);
+}
+
+constexpr const char* otherBytes = "kept, as it holds other bytes than the texture";
+constexpr const char* notNamed = "kept, as it is not a file that an earlier ";
+constexpr const char* isAFolder = "Is a directory";
+
 const InTheWayCase inTheWayCases[] = {
-    {"ObjIsAFolder", "out.obj", "out.obj", {"out.mtl", "out.png"}},
-    {"TextureIsAFolder", "out.obj", "out.png", {"out.obj", "out.mtl"}},
-    {"MaterialsAreAFolder", "out.obj", "out.mtl", {"out.obj", "out.png"}},
-    {"BufferIsAFolder", "out.gltf", "out.bin", {"out.gltf"}},
-    {"GltfIsAFolder", "out.gltf", "out.gltf", {"out.bin"}},
+    // The texture is staged first, and its copy would replace another image.
+    {"ObjIsAFolder", "out.obj", {{"out.obj", Kind::folder}, {"out.mtl", Kind::mine}, {"out.png", Kind::mine}},
+     "out.png", otherBytes},
+    {"TextureIsAFolder", "out.obj", {{"out.obj", Kind::mine}, {"out.mtl", Kind::mine}, {"out.png", Kind::folder}},
+     "out.mtl", notNamed},
+    {"MaterialsAreAFolder", "out.obj", {{"out.obj", Kind::mine}, {"out.mtl", Kind::folder}, {"out.png", Kind::mine}},
+     "out.png", otherBytes},
+    {"BufferIsAFolder", "out.gltf", {{"out.gltf", Kind::mine}, {"out.bin", Kind::folder}}, "out.bin", isAFolder},
+    {"GltfIsAFolder", "out.gltf", {{"out.gltf", Kind::folder}, {"out.bin", Kind::mine}}, "out.bin", notNamed},
+    // The material library of the earlier output is replaced, then put back.
+    {"TextureIsAFolderAfterTheMaterials", "out.obj",
+     {{"out.obj", Kind::earlierOutput}, {"out.mtl", Kind::mine}, {"out.png", Kind::folder}}, "out.png", isAFolder},
+    {"AnotherTextureBesideObj", "out.obj", {{"out.png", Kind::mine}}, "out.png", otherBytes},
+    {"AnotherTextureBesidePly", "out.ply", {{"out.ply", Kind::earlierOutput}, {"out.png", Kind::mine}}, "out.png",
+     otherBytes},
+    {"MaterialsThatTheObjDoesNotName", "out.obj", {{"out.obj", Kind::mine}, {"out.mtl", Kind::mine}}, "out.mtl",
+     notNamed},
+    {"MaterialsWithoutAnObj", "out.obj", {{"out.mtl", Kind::mine}}, "out.mtl", notNamed},
+    {"BufferWithoutAGltf", "out.gltf", {{"out.bin", Kind::mine}}, "out.bin", notNamed},
+    {"ObjIsAFifo", "out.obj", {{"out.obj", Kind::fifo}}, "out.obj", "is a FIFO, which is never replaced"},
+    {"MaterialsAreAFifoBesideATextureFolder", "out.obj",
+     {{"out.obj", Kind::earlierOutput}, {"out.mtl", Kind::fifo}, {"out.png", Kind::folder}}, "out.mtl",
+     "is a FIFO, which is never replaced"},
+    {"TextureIsASocket", "out.ply", {{"out.ply", Kind::mine}, {"out.png", Kind::socket}}, "out.png",
+     "is a socket, which is never replaced"},
+    {"StlIsASocket", "out.stl", {{"out.stl", Kind::socket}}, "out.stl", "is a socket, which is never replaced"},
+    {"BufferIsADevice", "out.gltf", {{"out.gltf", Kind::earlierOutput}, {"out.bin", Kind::device}}, "out.bin",
+     "is a device, which is never replaced"},
+    {"GlbIsADevice", "out.glb", {{"out.glb", Kind::device}}, "out.glb", "is a device, which is never replaced"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, ConvertInTheWayTest, testing::ValuesIn(inTheWayCases), RowName());
+
+struct EarlierOutputCase {
+    const char* name;
+    const char* earlierModel;
+    const char* output;
+};
+
+void PrintTo(const EarlierOutputCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ConvertOverAnEarlierOutputTest : public testing::TestWithParam<EarlierOutputCase> {};
+
+// The files that an earlier export to the same output wrote are replaced: those that it
+// names, and a texture copy of the same bytes.
+TEST_P(ConvertOverAnEarlierOutputTest, WritesWhatAConversionIntoAnEmptyFolderWrites) {
+    const ScratchFolder empty;
+    const ScratchFolder folder;
+    const auto run = [&](const ScratchFolder& into, const char* model) {
+        return RunConvert({QString::fromStdString(examples + "/" + model),
+                           QString::fromStdString(into.Path(GetParam().output))});
+    };
+    ASSERT_EQ(run(empty, "cube.fsd").status, 0);
+    ASSERT_EQ(run(folder, GetParam().earlierModel).status, 0);
+    const ProgramRun again = run(folder, "cube.fsd");
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(Contents(folder), Contents(empty));
+}
+
+const EarlierOutputCase earlierOutputCases[] = {
+    {"SameObj", "cube.fsd", "out.obj"},
+    {"SamePly", "cube.fsd", "out.ply"},
+    {"SameGltf", "cube.fsd", "out.gltf"},
+    {"AnotherModelsGltf", "globe.fsd", "out.gltf"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Outputs, ConvertOverAnEarlierOutputTest, testing::ValuesIn(earlierOutputCases), RowName());
 
 struct StopCase {
     const char* name;
@@ -216,10 +348,12 @@ TEST_P(ConvertStopTest, LeavesTheFolderAsItWasOrFinished) {
     const int wholeMilliseconds = static_cast<int>(timer.elapsed());
     ASSERT_EQ(whole.status, 0) << whole.err;
     const auto finished = Contents(model);
+    // Files an export may replace: the output names those beside it, and the texture copy
+    // keeps the texture's bytes.
     const auto writeEarlier = [&] {
         for (const auto& entry : finished)
-            if (entry.first.starts_with("out"))
-                model.Write(entry.first, "an earlier " + entry.first);
+            if (entry.first.starts_with("out") && !entry.first.ends_with(".png"))
+                model.Write(entry.first, EarlierOutput(entry.first));
     };
     writeEarlier();
     const auto before = Contents(model);
@@ -245,6 +379,17 @@ const StopCase stopCases[] = {
     {"TerminateGlb", SIGTERM, ".glb"},
     {"HangUpGltf", SIGHUP, ".gltf"},
     {"TerminatePly", SIGTERM, ".ply"},
+    {"QuitObj", SIGQUIT, ".obj"},
+    {"BrokenPipeObj", SIGPIPE, ".obj"},
+    {"FirstUserSignalGltf", SIGUSR1, ".gltf"},
+    {"SecondUserSignalPly", SIGUSR2, ".ply"},
+    {"AlarmGlb", SIGALRM, ".glb"},
+    {"ProcessorLimitObj", SIGXCPU, ".obj"},
+    {"FileSizeLimitGltf", SIGXFSZ, ".gltf"},
+    {"VirtualAlarmPly", SIGVTALRM, ".ply"},
+    {"ProfilingAlarmGlb", SIGPROF, ".glb"},
+    {"PollObj", SIGPOLL, ".obj"},
+    {"PowerFailureStl", SIGPWR, ".stl"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Signals, ConvertStopTest, testing::ValuesIn(stopCases), RowName());

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QThread>
 #include <signal.h>
+#include <sys/resource.h>
 #include <algorithm>
 #include <filesystem>
 #include <assimp/Importer.hpp>
@@ -15,13 +16,18 @@ ProgramRun RunConvert(const QStringList& arguments, const std::function<void()>&
     return RunProgram(QStringLiteral(VANTIRO_CONVERT), arguments, {.inChild = inChild});
 }
 
-// A signal to process 0 would go to the whole process group, the test among it.
+// A signal to process 0 would go to the whole process group, the test among it. The
+// signals whose default action dumps core (SIGQUIT, SIGXCPU, ...) leave no core file.
 ProgramRun RunConvertStopped(const QStringList& arguments, int signal, int delayMilliseconds) {
     const auto stop = [signal, delayMilliseconds](qint64 processId) {
         QThread::msleep(static_cast<unsigned long>(delayMilliseconds));
         kill(static_cast<pid_t>(processId), signal);
     };
-    return RunProgram(QStringLiteral(VANTIRO_CONVERT), arguments, {.started = stop});
+    const auto noCore = [] {
+        const rlimit none{0, 0};
+        setrlimit(RLIMIT_CORE, &none);
+    };
+    return RunProgram(QStringLiteral(VANTIRO_CONVERT), arguments, {.inChild = noCore, .started = stop});
 }
 
 const aiScene* Import(Assimp::Importer& importer, const std::string& path) {
@@ -83,11 +89,29 @@ void WriteGrid(const ScratchFolder& model, int side) {
     model.WriteImage("grid.png", 16, 16);
 }
 
+namespace {
+
+// How Contents shows what is not a regular file or a link; null for those.
+const char* NodeName(std::filesystem::file_type type) {
+    using Type = std::filesystem::file_type;
+    if (type == Type::directory)
+        return "<folder>";
+    if (type == Type::fifo)
+        return "<fifo>";
+    if (type == Type::socket)
+        return "<socket>";
+    return type == Type::character || type == Type::block ? "<device>" : nullptr;
+}
+
+}  // namespace
+
+// Only a regular file is read: a FIFO would keep the reader waiting.
 std::vector<std::pair<std::string, std::string>> Contents(const ScratchFolder& folder) {
     std::vector<std::pair<std::string, std::string>> contents;
-    for (const std::string& name : Entries(folder))
-        contents.emplace_back(name, std::filesystem::is_directory(folder.Path(name))
-                                        ? "<folder>"
-                                        : std::to_string(std::hash<std::string>()(ReadFile(folder.Path(name)))));
+    for (const std::string& name : Entries(folder)) {
+        const std::string path = folder.Path(name);
+        const char* node = NodeName(std::filesystem::symlink_status(path).type());
+        contents.emplace_back(name, node != nullptr ? node : std::to_string(std::hash<std::string>()(ReadFile(path))));
+    }
     return contents;
 }

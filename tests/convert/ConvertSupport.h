@@ -58,5 +58,6 @@ std::string ExtentFormatName(const testing::TestParamInfo<ExtentFormat>& info);
 // grid.fsd, grid.tx and grid.png: a textured grid of 2 * side * side triangles.
 void WriteGrid(const ScratchFolder& folder, int side);
 
-// Every file of the folder with a hash of its bytes, by name; a folder as "<folder>".
+// Every file of the folder with a hash of its bytes, by name; a folder as "<folder>", a
+// FIFO, a socket and a device as "<fifo>", "<socket>" and "<device>".
 std::vector<std::pair<std::string, std::string>> Contents(const ScratchFolder& folder);
