@@ -6,12 +6,23 @@
 #include <cstdint>
 #include <utility>
 #include <limits>
+#include <new>
 
+#include "AvailableMemory.h"
 #include "ProgDlg.h"
 
 namespace {
 
 constexpr unsigned none = std::numeric_limits<unsigned>::max();
+
+// Refuses with std::bad_alloc, before it is made, an array of the scene that the process
+// cannot take by the rule of every allocation a file drives: where a control group's
+// limit is near, the allocation would be granted and the process killed as it fills it.
+// Each array is filled as soon as it is made, so that the next one's check sees it used.
+void Claim(std::size_t count, std::size_t elementSize) {
+    if (count > AvailableMemory::LeftBytes() / elementSize)
+        throw std::bad_alloc();
+}
 
 // The position over a pass from done / count, inside [from, from + span) of the window's
 // 0 .. 100, set every 64 Ki items so that the pass is not slowed by it.
@@ -26,10 +37,13 @@ aiMesh* NewMesh(const char* name, std::size_t faces, std::size_t vertices, bool 
     auto* mesh = new aiMesh;
     mesh->mName = name;
     mesh->mNumFaces = static_cast<unsigned>(faces);
+    Claim(faces, sizeof(aiFace));
     mesh->mFaces = new aiFace[faces];
     mesh->mNumVertices = static_cast<unsigned>(vertices);
+    Claim(vertices, sizeof(aiVector3D));
     mesh->mVertices = new aiVector3D[vertices];
     if (withTexture) {
+        Claim(vertices, sizeof(aiVector3D));
         mesh->mTextureCoords[0] = new aiVector3D[vertices];
         mesh->mNumUVComponents[0] = 2;
     }
@@ -54,6 +68,7 @@ aiVector3D TexturePosition(const PlaneTexCoords& t, unsigned k, double scale) {
 // use them, so that nearby faces keep nearby vertices as in the source; the old number
 // of each new one.
 std::vector<unsigned> Renumber(unsigned* corners, std::size_t count, std::size_t numbers) {
+    Claim(numbers, 2 * sizeof(unsigned));
     std::vector<unsigned> renumbered(numbers, none);
     std::vector<unsigned> old;
     for (std::size_t c = 0; c < count; ++c) {
@@ -88,6 +103,7 @@ ExportScene::~ExportScene() {
 }
 
 unsigned* ExportScene::NewBlock(std::size_t size) {
+    Claim(size, sizeof(unsigned));
     return blocks.emplace_back(new unsigned[size]).get();
 }
 
@@ -110,13 +126,16 @@ aiMesh* ExportScene::TexturedMesh(const ModelSource& source, const Form& form, P
         return TexturePosition(shape.texCoords[planes[c / 3]], static_cast<unsigned>(c % 3), scale);
     };
 
+    Claim(static_cast<std::size_t>(shape.pointCount) + 1, sizeof(unsigned));
     std::vector<unsigned> groupStart(static_cast<std::size_t>(shape.pointCount) + 1, 0);
     for (std::size_t c = 0; c < corners; ++c)
         ++groupStart[pointOf(c) + 1];
     for (std::size_t p = 1; p < groupStart.size(); ++p)
         groupStart[p] += groupStart[p - 1];
+    Claim(corners, sizeof(unsigned));
     std::vector<unsigned> grouped(corners);
     {
+        Claim(groupStart.size(), sizeof(unsigned));
         std::vector<unsigned> cursor(groupStart.begin(), groupStart.end() - 1);
         for (std::size_t c = 0; c < corners; ++c) {
             grouped[cursor[pointOf(c)]++] = static_cast<unsigned>(c);
@@ -133,6 +152,7 @@ aiMesh* ExportScene::TexturedMesh(const ModelSource& source, const Form& form, P
     };
     unsigned* const block = NewBlock(corners);
     std::vector<unsigned> vertexCorner;
+    Claim(corners, sizeof(unsigned));
     vertexCorner.reserve(corners / 2);
     for (std::size_t p = 0; p + 1 < groupStart.size(); ++p) {
         unsigned* const first = grouped.data() + groupStart[p];

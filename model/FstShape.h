@@ -89,6 +89,9 @@ private:
     // One step of the bar, the threshold raised by step, messages pumped.
     template <class Progress>
     static void Step(Progress& progress, double& threshold, double step);
+    // The indices a plane of vertexCount starts with room for: no more than the bytes left
+    // in the file can hold (a negative count stays, for the pool to refuse).
+    static int IndexRoom(const FstTokenReader& reader, int vertexCount);
     template <class Progress>
     bool ReadPlanes(FstTokenReader& reader, int count, Progress& progress);
     static std::string FormatCount(const char* format, int count);

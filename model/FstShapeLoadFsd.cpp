@@ -157,6 +157,10 @@ void FstShape::GrowPlanes(int count) {
     planeCount = room;
 }
 
+int FstShape::IndexRoom(const FstTokenReader& reader, int vertexCount) {
+    return static_cast<int>(std::min<std::int64_t>(vertexCount, reader.BytesLeft() / 2 + 1));
+}
+
 // Cut off, the planes keep the complete ones. While they are read, the plane count is the
 // room of the array.
 template <class Progress>
@@ -167,10 +171,14 @@ bool FstShape::ReadPlanes(FstTokenReader& reader, int count, Progress& progress)
     for (int j = 0; j < count; ++j) {
         const int attribute = reader.ReadInt();
         const int vertexCount = reader.ReadInt();
-        Plane* plane = reader.Overrun() ? nullptr : planePool.Allocate(vertexCount);
-        // The indices stop at the end of the file: a count is no promise of them.
-        for (int k = 0; plane != nullptr && k < plane->vertexCount && !reader.Overrun(); ++k)
+        // The indices stop at the end of the file: a count is no promise of them, and the
+        // plane starts with room for what the bytes left can hold at most.
+        Plane* plane = reader.Overrun() ? nullptr : planePool.Allocate(IndexRoom(reader, vertexCount));
+        for (int k = 0; plane != nullptr && k < vertexCount && !reader.Overrun(); ++k) {
+            if (k == plane->vertexCount) [[unlikely]]
+                plane = planePool.Grow(plane, vertexCount);
             plane->vertices[k] = reader.ReadInt();
+        }
         if (reader.Overrun()) {
             // An incomplete plane stays in the pool until the shape's planes go.
             planeCount = j;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "ShapeAllocator.h"
@@ -37,6 +38,14 @@ Plane* PlanePool::Allocate(int count) {
 
 char* PlanePool::AllocateRun(int count, int vertexCount) {
     return NewBlock(ShapeAllocator::Allocate(count, Bytes(vertexCount), sizeof(Block)));
+}
+
+Plane* PlanePool::Grow(const Plane* plane, int count) {
+    const int room = static_cast<int>(std::min(std::int64_t{count}, 2 * std::int64_t{plane->vertexCount}));
+    Plane* grown = Allocate(room);
+    grown->attribute = plane->attribute;
+    std::memcpy(grown->vertices, plane->vertices, sizeof(int) * static_cast<std::size_t>(plane->vertexCount));
+    return grown;
 }
 
 std::size_t PlanePool::Bytes(int vertexCount) {

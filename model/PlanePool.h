@@ -22,6 +22,10 @@ public:
     // zero-filled block of their own, Bytes(vertexCount) each, for the caller to fill in;
     // they live until Release. A block that cannot be had ends the process as in Allocate.
     char* AllocateRun(int count, int vertexCount);
+    // A plane with twice the room of plane, up to count indices, holding its attribute and
+    // indices; plane's room stays taken until Release. For a plane given the room that the
+    // bytes left in its file could hold, when the file gives more (it grew as it was read).
+    Plane* Grow(const Plane* plane, int count);
     // The bytes of a plane of vertexCount indices.
     static std::size_t Bytes(int vertexCount);
     // Frees every plane handed out.

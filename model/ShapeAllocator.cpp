@@ -1,5 +1,6 @@
 #include "ShapeAllocator.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -9,6 +10,7 @@
 #include "WindowServices.h"
 
 thread_local std::int64_t ShapeAllocator::budget = 0;
+thread_local std::int64_t ShapeAllocator::handedOut = 0;
 thread_local int ShapeAllocator::allocationsSinceLook = 0;
 thread_local bool ShapeAllocator::quiet = false;
 
@@ -69,27 +71,32 @@ void ShapeAllocator::Fail() {
     WindowServices::EndProcess();
 }
 
-// The available memory is read again once the blocks handed out since the last look add
-// up to what was available then, or after lookInterval blocks, so that most blocks cost
-// no system call.
+// The memory left is read again once the blocks handed out since the last look add up to
+// what was left then, or after lookInterval blocks, so that most blocks cost no system
+// call. The blocks handed out since the last look count against it too: the kernel counts
+// a page once it is written, and a reader may fill its arrays only after it has them all,
+// so that blocks let through unfilled would pass a control group's limit together.
 bool ShapeAllocator::Fits(std::size_t bytes) {
     if (bytes > static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max()))
         return false;
     const auto wanted = static_cast<std::int64_t>(bytes);
     ++allocationsSinceLook;
     if (wanted > budget || allocationsSinceLook >= lookInterval) {
-        budget = AvailableBytes() - reserveBytes;
+        budget = AvailableBytes() - reserveBytes - handedOut;
+        handedOut = 0;
         allocationsSinceLook = 0;
     }
     if (wanted > budget)
         return false;
     budget -= wanted;
+    handedOut += wanted;
     return true;
 }
 
-// Where the kernel does not tell the available memory, no limit of our own: the
-// allocator's refusal is then the only one.
+// The rule of every allocation that a file can drive: the system's available memory and
+// the room under the process's and its control group's limits.
 std::int64_t ShapeAllocator::AvailableBytes() {
-    const std::int64_t bytes = AvailableMemory::Bytes();
-    return bytes < 0 ? std::numeric_limits<std::int64_t>::max() : bytes;
+    const std::uint64_t bytes = AvailableMemory::LeftBytes();
+    constexpr auto largest = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    return static_cast<std::int64_t>(std::min(bytes, largest));
 }

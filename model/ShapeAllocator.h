@@ -4,9 +4,10 @@
 #include <cstdint>
 
 // Every allocation of the shape readers goes through here. A block that cannot be had
-// (a negative count, a byte count that overflows, more than the machine has available,
-// or a refusal of the allocator) shows "Low memory!" and ends the process: on Linux a
-// block far beyond the machine's memory can be granted and the process killed later.
+// (a negative count, a byte count that overflows, more than the process may still take by
+// AvailableMemory::LeftBytes, or a refusal of the allocator) shows "Low memory!" and ends
+// the process: on Linux a block far beyond the machine's memory, or a control group's
+// limit, can be granted and the process killed later.
 class ShapeAllocator {
 public:
     // A zero-filled block of headerBytes followed by count elements of elementSize.
@@ -49,8 +50,10 @@ private:
     // after this many of them.
     static constexpr int lookInterval = 65536;
 
-    // Bytes that the thread may still be handed before MemAvailable is looked at again.
+    // Bytes that the thread may still be handed before the memory left is looked at again.
     static thread_local std::int64_t budget;
+    // Bytes handed out since the last look.
+    static thread_local std::int64_t handedOut;
     static thread_local int allocationsSinceLook;
     static thread_local bool quiet;
 };

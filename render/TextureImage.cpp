@@ -8,11 +8,8 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <memory>
 #include <new>
-#include <optional>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,58 +112,6 @@ bool OpenRegularFile(const std::string& path, QFile& file) {
         return false;
     }
     return true;
-}
-
-// MemAvailable of the kernel; the free memory where the kernel does not tell it.
-std::uint64_t SystemAvailableBytes() {
-    const std::int64_t bytes = AvailableMemory::Bytes();
-    if (bytes >= 0)
-        return std::uint64_t(bytes);
-    return std::uint64_t(sysconf(_SC_AVPHYS_PAGES)) * std::uint64_t(sysconf(_SC_PAGESIZE));
-}
-
-// The first number in the file, or none.
-std::optional<std::uint64_t> ReadNumber(const std::string& path) {
-    std::ifstream file(path);
-    std::uint64_t number = 0;
-    if (file >> number)
-        return number;
-    return std::nullopt;
-}
-
-// The address space left under the process's limit (ulimit -v), which allocations
-// cannot pass whatever the system has free.
-std::uint64_t AddressSpaceLeft() {
-    rlimit limit;
-    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-        return std::numeric_limits<std::uint64_t>::max();
-    const std::uint64_t used = ReadNumber("/proc/self/statm").value_or(0) * std::uint64_t(sysconf(_SC_PAGESIZE));
-    return limit.rlim_cur > used ? limit.rlim_cur - used : 0;
-}
-
-// The memory left under the limit of the process's control group, where it has one:
-// memory.max of version 2, or memory.limit_in_bytes of version 1's memory controller.
-std::uint64_t GroupMemoryLeft() {
-    std::ifstream group("/proc/self/cgroup");
-    for (std::string line; std::getline(group, line);) {
-        const std::size_t colon = line.find(':');
-        const std::size_t path = line.find(':', colon + 1);
-        if (colon == std::string::npos || path == std::string::npos)
-            continue;
-        const std::string controllers = line.substr(colon + 1, path - colon - 1);
-        const std::string folder = line.substr(path + 1);
-        std::optional<std::uint64_t> limit, used;
-        if (line.starts_with("0::")) {
-            limit = ReadNumber("/sys/fs/cgroup" + folder + "/memory.max");
-            used = ReadNumber("/sys/fs/cgroup" + folder + "/memory.current");
-        } else if (controllers == "memory") {
-            limit = ReadNumber("/sys/fs/cgroup/memory" + folder + "/memory.limit_in_bytes");
-            used = ReadNumber("/sys/fs/cgroup/memory" + folder + "/memory.usage_in_bytes");
-        }
-        if (limit && used)
-            return *limit > *used ? *limit - *used : 0;
-    }
-    return std::numeric_limits<std::uint64_t>::max();
 }
 
 // Bits per pixel of the format the reader decodes to; 32 where it does not tell.
@@ -282,7 +227,7 @@ void CopyRows(const QImage& decoded, std::vector<unsigned char>& pixels, int bit
 }  // namespace
 
 std::uint64_t TextureImage::AllowedBytes() {
-    return std::min({SystemAvailableBytes(), AddressSpaceLeft(), GroupMemoryLeft()}) / 4;
+    return AvailableMemory::LeftBytes() / 4;
 }
 
 // Memory that runs out all the same (the limits change while the load runs) refuses the

@@ -32,9 +32,7 @@ public:
               const Afterwards& afterwards = {});
     bool CheckDepth() const;
 
-    // A quarter of the memory available: the least of the system's available memory,
-    // the room left under the process's address-space limit and under its control
-    // group's memory limit.
+    // A quarter of what the process may still take (AvailableMemory::LeftBytes).
     static std::uint64_t AllowedBytes();
 
     // What the last Load counted for the whole load at its peak, in bytes: from the

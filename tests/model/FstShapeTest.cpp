@@ -115,6 +115,25 @@ TEST(PlanePoolTest, HandsOutZeroFilledPlanesThatDoNotOverlap) {
     }
 }
 
+// A grown plane keeps the attribute and indices of the plane it grows from and has twice
+// its room, up to the count asked for, in a shared block and in one of its own.
+TEST(PlanePoolTest, GrowKeepsTheIndicesAndDoublesTheRoomUpToTheCount) {
+    struct Row {
+        int room, count, grown;
+    };
+    PlanePool pool;
+    for (const Row row : {Row{3, 4, 4}, Row{3, 1000, 6}, Row{300000, 2000000, 600000}, Row{300000, 400000, 400000}}) {
+        Plane* plane = pool.Allocate(row.room);
+        plane->attribute = 7;
+        std::fill(plane->vertices, plane->vertices + row.room, 5);
+        plane = pool.Grow(plane, row.count);
+        ASSERT_EQ(plane->vertexCount, row.grown);
+        EXPECT_EQ(plane->attribute, 7);
+        EXPECT_EQ(std::count(plane->vertices, plane->vertices + row.room, 5), row.room);
+        std::fill(plane->vertices, plane->vertices + row.grown, 5);
+    }
+}
+
 // A grown array keeps what it held and has its new entries zero-filled, from a block of
 // the heap to one mapped of its own; under the sanitizers a write past either fails here.
 TEST(ShapeAllocatorTest, GrowKeepsTheValuesAndZeroFillsTheRest) {

@@ -144,6 +144,27 @@ TEST(LowMemoryDeathTest, ShapeLargerThanMemoryAllows) {
             testing::ExitedWithCode(255), "message box: Low memory!");
 }
 
+// Counts that a file of a few bytes does not back set nothing aside: under little address
+// space such a file is read as any file that ends early.
+TEST(LowMemoryDeathTest, CountsThatTheFileDoesNotBackTakeNoMemory) {
+    if (addressSanitizer)
+        GTEST_SKIP() << "the sanitizer's shadow memory needs an unlimited address space";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const std::string counts : {"2000000000\n1 2 3\n", "1\n1 2 3\n2000000000\n0 3 0 0 0\n",
+                                     "3\n0 0 0 1 0 0 0 1 0\n1\n0 2000000000 0 1 2\n"})
+        EXPECT_EXIT(
+            {
+                ScratchFolder dir;
+                WindowWatcher watcher(true);
+                const std::string path = dir.Write("model.fsd", header + counts);
+                LimitAddressSpace(std::int64_t{256} << 20);
+                FstShape shape;
+                shape.LoadFsd(path);
+                std::exit(0);
+            },
+            testing::ExitedWithCode(0), "message box: File .*model.fsd ends early!");
+}
+
 // Where no thread can be started (no room for its stack), the read ahead serves nothing,
 // for the load to read the files itself, and the program goes on.
 TEST(LowMemoryDeathTest, ReadAheadWithoutThreads) {
