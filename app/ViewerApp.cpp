@@ -21,9 +21,9 @@
 //   a large shape. From the heap they are used again; from the system, every frame would
 //   touch them as new pages (a million-triangle model: 41,000 page faults instead of
 //   22,000 in the first frame).
-ViewerApp::ViewerApp(std::vector<std::string> files) : files(std::move(files)) {
+ViewerApp::ViewerApp(std::vector<std::string> files, bool readEarly) : files(std::move(files)) {
     mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
-    if (!this->files.empty())
+    if (readEarly && !this->files.empty())
         readAhead = ModelReadAhead::Start(ModelPaths::BaseName(this->files.front()));
 }
 

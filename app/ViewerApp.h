@@ -12,8 +12,9 @@ public:
     // Sets the process up as the program needs it (see the source), and starts reading
     // the files of the first model to load, before anything else: they are read while the
     // application and its window are set up, and the main window's first load takes the
-    // read. files: the models to load one after the other, as the command line names them.
-    explicit ViewerApp(std::vector<std::string> files = {});
+    // read. files: the models to load one after the other, as the command line names them;
+    // without readEarly the first load reads them itself.
+    explicit ViewerApp(std::vector<std::string> files = {}, bool readEarly = true);
     ~ViewerApp();
     // Needs the QApplication made first. Returns the process's exit status.
     int Run();

@@ -1,4 +1,6 @@
+#include <QAccessible>
 #include <QApplication>
+#include <QThreadPool>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -6,6 +8,7 @@
 
 #include "CommandLine.h"
 #include "Processors.h"
+#include "ThreadRoom.h"
 #include "ViewerApp.h"
 
 namespace {
@@ -46,14 +49,48 @@ void PassHeldMessages() {
     held.clear();
 }
 
+// Qt ends the process with abort() too when it cannot make what it must have later on
+// (the OpenGL context of the window, with little memory): one line with its reason, and
+// status 1, as for a failure of the program's own.
+void RunningMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtFatalMsg) {
+        qtHandler(type, context, text);
+        return;
+    }
+    std::fprintf(stderr, "vantiro: %s\n", text.toLocal8Bit().constData());
+    std::_Exit(1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Processors::ShareMallocArenas();
+    const bool addressLimited = ThreadRoom::FitAddressSpace();
     CommandLine commandLine;
     if (const int status = commandLine.Parse(argc, argv); status >= 0)
         return status;
-    ViewerApp app(commandLine.files);
+    // Qt's reader of the display's events, its D-Bus connection and its pool's thread
+    // wait for ever, or end the program, when they cannot be started; the rest do without.
+    const int left = ThreadRoom::Left();
+    if (left < 3) {
+        std::fprintf(stderr, "vantiro: cannot start the threads it needs: %d more can be started under "
+                     "the limit of processes and threads\n", left);
+        return 1;
+    }
+    // The program's own threads: those two of Qt's, the two readers of the model's files
+    // with their parts, and the builder of the simplified copy.
+    const ThreadRoom room(left, 3 + 2 * Processors::ForParts(), Processors::Available());
+    // With the room tight, or the address space limited, Qt's pool gets one thread,
+    // started now and kept: the readers' threads and the model may take the room later,
+    // and Qt paints and converts images through the pool. With the room tight the files
+    // are read too once Qt's threads run.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    pool->setMaxThreadCount(room.tight || addressLimited ? 1 : room.pool);
+    if (room.tight || addressLimited) {
+        pool->setExpiryTimeout(-1);
+        pool->start([] {});
+    }
+    ViewerApp app(commandLine.files, !room.tight);
     QApplication::setApplicationName(QStringLiteral("vantiro"));
     // The desktop entry's name, by which Wayland compositors give the window its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.vantiro.Vantiro"));
@@ -61,7 +98,11 @@ int main(int argc, char** argv) {
     // Every argument is the program's own: Qt takes its settings from the environment.
     int qtArgumentCount = 1;
     QApplication application(qtArgumentCount, argv);
-    qInstallMessageHandler(qtHandler);
+    qInstallMessageHandler(RunningMessage);
     PassHeldMessages();
+    // Qt connects to the accessibility bus when it first asks whether that is on, on a
+    // thread of its own that it waits for: now, before the readers' threads and the
+    // model's memory take the room for it.
+    QAccessible::isActive();
     return app.Run();
 }

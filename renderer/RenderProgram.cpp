@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cstdio>
@@ -120,12 +121,22 @@ std::string RenderProgram::Render() {
         drawn.DrawPlain(view);
     view.EndFrame();
 
+    // The pixels without their alpha, copied here: Qt's conversion of a large image waits
+    // on threads of its pool, which a process at its limit of threads cannot start.
     const std::vector<unsigned char> pixels = offscreen.ReadPixels();
-    const QImage image(pixels.data(), size, size, size * 4, QImage::Format_RGBX8888);
+    QImage image(size, size, QImage::Format_RGB888);
+    if (image.isNull())
+        throw std::bad_alloc();
+    for (int y = 0; y < size; ++y) {
+        uchar* line = image.scanLine(y);
+        const unsigned char* rgba = pixels.data() + static_cast<std::size_t>(y) * size * 4;
+        for (int x = 0; x < size; ++x)
+            std::copy_n(rgba + 4 * x, 3, line + 3 * x);
+    }
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.convertToFormat(QImage::Format_RGB888).save(&buffer, "PNG")) {
+    if (!image.save(&buffer, "PNG")) {
         Tell("the picture cannot be encoded as PNG");
         return {};
     }
