@@ -6,7 +6,10 @@
 #include <GL/glext.h>
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+
+#include "AvailableMemory.h"
 
 namespace {
 
@@ -67,7 +70,7 @@ EglOffscreen::~EglOffscreen() {
         eglTerminate(display);
 }
 
-bool EglOffscreen::Create(int size) {
+bool EglOffscreen::Create(int size, std::uint64_t bytesPerPixel) {
     this->size = size;
     EGLDisplay dpy = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY,
                                            nullptr);
@@ -93,6 +96,9 @@ bool EglOffscreen::Create(int size) {
     if (size > largest)
         return Fail("a picture of " + std::to_string(size) + " pixels is larger than the " +
                     std::to_string(largest) + " the driver can draw");
+    if (std::uint64_t(size) * std::uint64_t(size) > AvailableMemory::LeftBytes() / bytesPerPixel)
+        return Fail("not enough memory for a picture of " + std::to_string(size) + " x " +
+                    std::to_string(size) + " pixels");
     gl.genFramebuffers(1, &framebuffer);
     gl.bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     gl.genRenderbuffers(2, renderbuffers);

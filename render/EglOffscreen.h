@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,11 @@ public:
     EglOffscreen(const EglOffscreen&) = delete;
     EglOffscreen& operator=(const EglOffscreen&) = delete;
 
-    // False, with the reason in error, when no such context or framebuffer can be made.
-    bool Create(int size);
+    // False, with the reason in error, when no such context or framebuffer can be made, or
+    // when the memory left (AvailableMemory::LeftBytes) cannot hold the picture at
+    // bytesPerPixel, what it takes a pixel from its surface to what the caller makes of
+    // it; that is checked before the surface is made.
+    bool Create(int size, std::uint64_t bytesPerPixel);
     // The framebuffer's pixels, RGBA, top row first.
     std::vector<unsigned char> ReadPixels() const;
 

@@ -52,7 +52,9 @@ void BuildMipmaps(TextureImage& image, GLenum format) {
 
 // GLU scales through two images of 16-bit components, the source's size and the scaled
 // size; it builds each smaller level from the one above in buffers of its own, and the
-// texture keeps every level, a colour texel in four bytes.
+// texture keeps every level, a colour texel in four bytes. Mesa holds the first level in
+// storage of its own until the second comes, then makes the storage of every level and
+// copies it there: the first level twice at once.
 std::uint64_t GlView::UploadPeakBytes(const std::string&, int width, int height, int bitsPerPixel) {
     if (bitsPerPixel != 8 && bitsPerPixel != 24 && bitsPerPixel != 32)
         return 0;
@@ -60,11 +62,12 @@ std::uint64_t GlView::UploadPeakBytes(const std::string&, int width, int height,
     const std::uint64_t source = std::uint64_t(width) * std::uint64_t(height) * components;
     const std::uint64_t scaledPixels = std::uint64_t(NearestPowerOfTwo(width)) * std::uint64_t(NearestPowerOfTwo(height));
     const std::uint64_t scaled = scaledPixels * components;
-    const std::uint64_t levels = scaledPixels * (components == 1 ? 1 : 4) * 4 / 3;
+    const std::uint64_t texel = components == 1 ? 1 : 4;
+    const std::uint64_t storage = scaledPixels * texel * 4 / 3 + scaledPixels * texel;
     const std::uint64_t mipmapWork = scaled / 2;
     if (scaledPixels == std::uint64_t(width) * std::uint64_t(height))
-        return levels + mipmapWork;
-    return std::max(scaled + 2 * (source + scaled), scaled + levels + mipmapWork);
+        return storage + mipmapWork;
+    return std::max(scaled + 2 * (source + scaled), scaled + storage + mipmapWork);
 }
 
 void GlView::LoadTexture(unsigned int& slot, std::pair<int, int>& size, std::string fileName) {

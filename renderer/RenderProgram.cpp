@@ -86,7 +86,7 @@ std::string RenderProgram::SetSize(const std::string& text) {
 
 std::string RenderProgram::Render() {
     EglOffscreen offscreen;
-    if (!offscreen.Create(size)) {
+    if (!offscreen.Create(size, pictureBytesPerPixel)) {
         Tell(offscreen.error);
         return {};
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,10 @@ public:
     bool simplify = false;
     static constexpr int slowPlanes = 1000000;
     static constexpr int simplifiedPlanes = 250000;
+    // The memory a pixel of the picture takes at the peak, from its surface to its PNG
+    // encoding: the surface's colour and depth, the pixels read back, the image without
+    // their alpha and the encoding, at most as large.
+    static constexpr std::uint64_t pictureBytesPerPixel = 4 + 4 + 4 + 3 + 3;
 
 private:
     // -1 to go on to the render; otherwise the exit status.

@@ -1,7 +1,7 @@
 // Image files of at most 2 MB that decode to gigabytes, as the texture of a model drawn by
 // vantiro-render: each whole load is counted before decoding, and is refused or decoded
-// with a peak of at most 1.5 times what was counted; with little memory, each is refused
-// as the viewer refuses an image, and the picture is drawn without it.
+// with a peak within what was counted; with little memory, each is refused as the viewer
+// refuses an image, and the picture is drawn without it.
 
 #include <gtest/gtest.h>
 
@@ -87,7 +87,8 @@ TEST_P(ImageBombTest, IsDrawnWithinItsCountOrRefused) {
                 GetParam().name, static_cast<unsigned long long>(counted >> 20),
                 static_cast<unsigned long long>(added >> 20), decoding, run.seconds,
                 run.err.find("Cannot load image") == std::string::npos ? "drawn" : "refused");
-    EXPECT_LE(double(added), 1.5 * double(counted) + double(16 << 20)) << "counted " << counted;
+    // Beyond the count, the slack of the allocators' arenas.
+    EXPECT_LE(added, counted + (64 << 20)) << "counted " << counted;
 }
 
 // With the address space a little above what drawing the plain model takes on this machine
