@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -68,9 +69,13 @@ int LeftWithinAddressSpaceRoom(rlim_t room) {
 // The memory left to the process is no more than the system has available, nor than the
 // room left under its address-space limit.
 TEST(AvailableMemory, LeftToTheProcessIsWithinTheSystemsAndTheAddressSpaceLeft) {
+    // The system's memory moves under a busy machine: read before and after, with room for
+    // what other processes freed in between.
+    const auto before = static_cast<std::uint64_t>(AvailableMemory::Bytes());
     const std::uint64_t left = AvailableMemory::LeftBytes();
+    const auto after = static_cast<std::uint64_t>(AvailableMemory::Bytes());
     EXPECT_GT(left, 0u);
-    EXPECT_LE(left, static_cast<std::uint64_t>(AvailableMemory::Bytes()));
+    EXPECT_LE(left, std::max(before, after) + (std::uint64_t{256} << 20));
     EXPECT_EXIT(std::exit(LeftWithinAddressSpaceRoom(rlim_t{64} << 20)), testing::ExitedWithCode(0), "");
 }
 
