@@ -8,10 +8,12 @@
 #include <QImage>
 #include <QProcess>
 #include <QThread>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FrameStats.h"
@@ -82,9 +84,24 @@ QRect Geometry(const QString& window) {
     return rect;
 }
 
-QImage Screenshot(const QString& window) {
-    Pause(300);  // lets the repaint that the last input asked for reach the screen
+QImage Grab(const QString& window) {
     return QImage::fromData(Tool(QStringLiteral("import"), {"-window", window, "png:-"}));
+}
+
+// Whether a shot shows the frame that the step waits for, given the row's shots before it.
+using Ready = std::function<bool(const std::vector<QImage>& earlier, const QImage& shot)>;
+
+// The window's picture once it is the same twice running and ready holds for it: the
+// repaint that the last input asked for has reached the screen.
+QImage Screenshot(const QString& window, const std::vector<QImage>& earlier, const Ready& ready) {
+    QElapsedTimer timer;
+    timer.start();
+    QImage shot = Grab(window), last;
+    while (!(ready(earlier, shot) && shot == last) && timer.elapsed() < 30000) {
+        Pause(100);
+        last = std::exchange(shot, Grab(window));
+    }
+    return shot;
 }
 
 // Keys as typed on the keyboard, into the window.
@@ -108,17 +125,24 @@ void DragMouse(QPoint from, QPoint to, const QString& button = "1") {
     Xdotool({"mouseup", button});
 }
 
-// A program that drags the files to the point given, as a file manager does, and ends.
-void DragFiles(const QStringList& files, QPoint to) {
+// Another program, as a file manager, that drags the files to the point given and serves
+// them while the object lives: the window they are dropped on reads them from it.
+class DraggedFiles {
+public:
+    DraggedFiles(const QStringList& files, QPoint to) {
+        source.start(QStringLiteral(VANTIRO_DRAG_SOURCE), files);
+        const QString window = WaitForWindow("^Vantiro drag source$");
+        EXPECT_FALSE(window.isEmpty()) << "no drag source";
+        DragMouse(Geometry(window).center(), to);
+    }
+    ~DraggedFiles() {
+        source.kill();
+        source.waitForFinished();
+    }
+
+private:
     QProcess source;
-    source.start(QStringLiteral(VANTIRO_DRAG_SOURCE), files);
-    const QString sourceWindow = WaitForWindow("^Vantiro drag source$");
-    ASSERT_FALSE(sourceWindow.isEmpty());
-    DragMouse(Geometry(sourceWindow).center(), to);
-    Pause(500);
-    source.kill();
-    source.waitForFinished();
-}
+};
 
 // The program, started with the arguments and ended when the test is over.
 class Vantiro {
@@ -164,6 +188,7 @@ struct Action {
     QStringList files;    // Drop: dragged from another program's window
     QString caption;      // Drop: the window's caption once the files are loaded
     int width = 0;        // Narrower
+    Ready ready;          // Shot: the frame it waits for
 };
 
 // The window comes up (a caption the program sets, say), or is gone.
@@ -189,8 +214,11 @@ Action Click(const QString& window, QPoint at) {
 Action Drop(const QString& window, const QStringList& files, const QString& caption) {
     return {.kind = Action::Drop, .window = window, .files = files, .caption = caption};
 }
-// A screenshot of the window, for the row's picture.
-Action Shot(const QString& window) { return {Action::Shot, window}; }
+// A screenshot of the window, for the row's picture, once it shows the frame that ready
+// tells.
+Action Shot(const QString& window, Ready ready) {
+    return {.kind = Action::Shot, .window = window, .ready = std::move(ready)};
+}
 
 struct Row {
     const char* name;
@@ -254,7 +282,7 @@ protected:
         case Action::Drag: DragHolding(Geometry(window).center(), action); break;
         case Action::Click: ClickAt(Geometry(window).topLeft() + action.offset); break;
         case Action::Drop: DropFiles(window, action); break;
-        case Action::Shot: shots.push_back(Screenshot(window)); break;
+        case Action::Shot: shots.push_back(Screenshot(window, shots, action.ready)); break;
         default: break;  // Appears: found above
         }
     }
@@ -269,19 +297,15 @@ protected:
 
     static void ClickAt(QPoint at) {
         Xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+        // Time for the click to move the focus, should the view take it. No check waits on
+        // it: a key typed before the program has handled the click still reaches the window.
         Pause(200);
     }
 
     // The other program serves the files until the window has the caption.
     static void DropFiles(const QString& window, const Action& action) {
-        QProcess source;
-        source.start(QStringLiteral(VANTIRO_DRAG_SOURCE), action.files);
-        const QString sourceWindow = WaitForWindow("^Vantiro drag source$");
-        ASSERT_FALSE(sourceWindow.isEmpty());
-        DragMouse(Geometry(sourceWindow).center(), Geometry(window).center());
+        const DraggedFiles files(action.files, Geometry(window).center());
         EXPECT_FALSE(WaitForWindow(action.caption).isEmpty()) << action.caption.toStdString();
-        source.kill();
-        source.waitForFinished();
     }
 
     std::unique_ptr<Vantiro> vantiro;
@@ -326,11 +350,35 @@ bool IsGlobe(QRgb pixel) {
     return std::max(qBlue(pixel), qGreen(pixel)) > qRed(pixel) + 40;
 }
 
+// The view has drawn into the window: its background covers most of it.
+bool Drawn(const std::vector<QImage>&, const QImage& shot) {
+    return Stats(shot).grey * 2 > shot.width() * shot.height();
+}
+
+// The frame the last input asked for: unlike the one shot before it.
+bool Altered(const std::vector<QImage>& earlier, const QImage& shot) {
+    return shot != earlier.back();
+}
+
+// Unlike every frame shot before: the last of the frames that keys typed together ask for.
+bool Unseen(const std::vector<QImage>& earlier, const QImage& shot) {
+    return std::find(earlier.begin(), earlier.end(), shot) == earlier.end();
+}
+
+// The frame shot before, drawn again: the view under a box that is gone.
+bool Unchanged(const std::vector<QImage>& earlier, const QImage& shot) {
+    return shot == earlier.back();
+}
+
+bool GlobeDrawn(const std::vector<QImage>&, const QImage& shot) {
+    return IsGlobe(shot.pixel(shot.width() / 2 - 30, shot.height() / 2 - 30));
+}
+
 INSTANTIATE_TEST_SUITE_P(Rows, EndToEnd, testing::Values(
     // The usage box comes first, before the main window is shown.
     Row{"WithoutArgument", {}, {},
         {Appears(usageBox), Disappears(emptyWindow), Narrower(usageBox, 400), Keys(usageBox, {"Return"}),
-         Shot(emptyWindow), Keys(emptyWindow, {"Escape"})},
+         Shot(emptyWindow, Drawn), Keys(emptyWindow, {"Escape"})},
         [](const std::vector<QImage>& shots) {
             const FrameStats frame = Stats(shots.at(0));
             EXPECT_GT(frame.grey, 50000);
@@ -343,8 +391,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, EndToEnd, testing::Values(
         QStringLiteral("Usage: vantiro [FILE.fsd]")},
     // F4 hides the planes, F5 draws the wireframe; each key undoes itself.
     Row{"ExampleAndKeys", {"globe.fsd"}, {},
-        {Shot(globe), Keys(globe, {"F4"}), Shot(globe), Keys(globe, {"F4", "F5"}), Shot(globe),
-         Keys(globe, {"F5"}), Shot(globe), Keys(globe, {"Return"})},
+        {Shot(globe, Drawn), Keys(globe, {"F4"}), Shot(globe, Altered), Keys(globe, {"F4", "F5"}),
+         Shot(globe, Unseen), Keys(globe, {"F5"}), Shot(globe, Altered), Keys(globe, {"Return"})},
         [](const std::vector<QImage>& shots) {
             EXPECT_GT(Stats(shots.at(0)).other, 20000);
             EXPECT_LT(Stats(shots.at(1)).other, 100);
@@ -353,11 +401,13 @@ INSTANTIATE_TEST_SUITE_P(Rows, EndToEnd, testing::Values(
         },
         0},
     // A drag turns the cube; with Shift a twentieth as far, so fewer pixels change. The right
-    // button zooms out; in look-at mode (F7) it moves the model instead.
+    // button zooms out; in look-at mode (F7) it moves the model instead. The marker of that
+    // mode is inside the cube here, out of sight.
     Row{"Drags", {"cube.fsd"}, {},
-        {Shot(cube), Drag(cube, {60, 0}), Shot(cube), Drag(cube, {60, 0}, "1", {"shift"}), Shot(cube),
-         Drag(cube, {0, 150}, "3"), Shot(cube), Keys(cube, {"F7"}), Shot(cube), Drag(cube, {0, 40}, "3"),
-         Shot(cube), Keys(cube, {"Escape"})},
+        {Shot(cube, Drawn), Drag(cube, {60, 0}), Shot(cube, Altered),
+         Drag(cube, {60, 0}, "1", {"shift"}), Shot(cube, Altered), Drag(cube, {0, 150}, "3"),
+         Shot(cube, Altered), Keys(cube, {"F7"}), Shot(cube, Drawn), Drag(cube, {0, 40}, "3"),
+         Shot(cube, Altered), Keys(cube, {"Escape"})},
         [](const std::vector<QImage>& shots) {
             EXPECT_NE(shots.at(1), shots.at(0));
             EXPECT_GT(Changed(shots.at(2), shots.at(1)), 0);
@@ -367,14 +417,14 @@ INSTANTIATE_TEST_SUITE_P(Rows, EndToEnd, testing::Values(
         },
         0},
     Row{"DropFromAnotherProgram", {"cube.fsd"}, {},
-        {Drop(cube, {examples + "/cube.fsd", examples + "/globe.fsd"}, globe), Shot(globe),
+        {Drop(cube, {examples + "/cube.fsd", examples + "/globe.fsd"}, globe), Shot(globe, GlobeDrawn),
          Keys(globe, {"Escape"})},
         [](const std::vector<QImage>& shots) { EXPECT_GT(Stats(shots.at(0)).other, 20000); },
         0},
     // Files named on the command line are loaded one after the other, as a drop's are: the
     // last one stays.
     Row{"SeveralFiles", {"cube.fsd", "globe.fsd"}, {},
-        {Shot(globe), Keys(globe, {"Escape"})},
+        {Shot(globe, Drawn), Keys(globe, {"Escape"})},
         [](const std::vector<QImage>& shots) {
             const QImage& frame = shots.at(0);
             EXPECT_GT(Stats(frame).other, 20000);
@@ -383,20 +433,21 @@ INSTANTIATE_TEST_SUITE_P(Rows, EndToEnd, testing::Values(
         0},
     // Opened from the menu and with F1; modal: F4 does not reach the main window meanwhile.
     Row{"AboutBox", {"cube.fsd"}, {},
-        {Shot(cube), Keys(cube, {"Menu", "Return"}), Appears(about), Keys(cube, {"F4"}),
-         Keys(about, {"Escape"}), Disappears(about), Shot(cube), Keys(cube, {"F1"}), Appears(about),
+        {Shot(cube, Drawn), Keys(cube, {"Menu", "Return"}), Appears(about), Keys(cube, {"F4"}),
+         Keys(about, {"Escape"}), Disappears(about), Shot(cube, Unchanged), Keys(cube, {"F1"}), Appears(about),
          Keys(about, {"Return"}), Disappears(about), Keys(cube, {"Escape"})},
         [](const std::vector<QImage>& shots) { EXPECT_EQ(shots.at(1), shots.at(0)); },
         0},
     // Typed wherever the focus is after the click: the view must not have taken it.
     Row{"KeysAfterAClickOnTheView", {"cube.fsd"}, {},
-        {Keys(cube, {}), Click(cube, {40, 40}), Press({"F4"}), Shot(cube), Press({"Escape"})},
-        [](const std::vector<QImage>& shots) { EXPECT_LT(Stats(shots.at(0)).other, 100); },
+        {Keys(cube, {}), Shot(cube, Drawn), Click(cube, {40, 40}), Press({"F4"}), Shot(cube, Altered),
+         Press({"Escape"})},
+        [](const std::vector<QImage>& shots) { EXPECT_LT(Stats(shots.at(1)).other, 100); },
         0},
     // On a screen with twice the pixels the frame still fills the whole window, with the globe
     // in its middle, not in a corner.
     Row{"DoubleScale", {"globe.fsd"}, QStringLiteral("2"),
-        {Shot(globe), Keys(globe, {"Escape"})},
+        {Shot(globe, Drawn), Keys(globe, {"Escape"})},
         [](const std::vector<QImage>& shots) {
             const QImage& frame = shots.at(0);
             ASSERT_GT(frame.width(), 1000);
@@ -407,7 +458,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, EndToEnd, testing::Values(
         0},
     // A model whose files are named in Latin-1 loads: its path keeps its bytes.
     Row{"NameThatIsNotUtf8", {"cube.fsd"}, {},
-        {Shot(QStringLiteral("^Object caf.+\\.fsd consists of 12 planes \\(8 points\\)$")),
+        {Shot(QStringLiteral("^Object caf.+\\.fsd consists of 12 planes \\(8 points\\)$"), Drawn),
          Press({"Escape"})},
         [](const std::vector<QImage>& shots) { EXPECT_GT(Stats(shots.at(0)).other, 10000); },
         0, QString(), "caf\xe9"}),
@@ -432,16 +483,18 @@ TEST_F(DropQueue, ADropDuringAMessageBoxIsLoadedAfterIt) {
     ASSERT_FALSE(window.isEmpty());
     // Next to the window's corner, away from the box centred on it.
     const QPoint corner = Geometry(window).topLeft() + QPoint(20, 20);
-    DragFiles({CubeWithoutImage(folder)}, corner);
     QString box;
-    for (int i = 0; i < 100 && box.isEmpty(); ++i, Pause(100))
-        for (const QString& found : QString::fromLatin1(Tool(
-                 QStringLiteral("xdotool"), {"search", "--onlyvisible", "--pid", vantiro.Pid()}))
-                                        .split('\n', Qt::SkipEmptyParts))
-            if (found != window && Geometry(found).width() < 400)
-                box = found;
+    {
+        const DraggedFiles files({CubeWithoutImage(folder)}, corner);
+        for (int i = 0; i < 100 && box.isEmpty(); ++i, Pause(100))
+            for (const QString& found : QString::fromLatin1(Tool(
+                     QStringLiteral("xdotool"), {"search", "--onlyvisible", "--pid", vantiro.Pid()}))
+                                            .split('\n', Qt::SkipEmptyParts))
+                if (found != window && Geometry(found).width() < 400)
+                    box = found;
+    }
     ASSERT_FALSE(box.isEmpty());
-    DragFiles({examples + "/globe.fsd"}, corner);
+    const DraggedFiles files({examples + "/globe.fsd"}, corner);
     // The rest of the window's input waits for the box, as under any modal box.
     Type(window, {"Escape"});
     Type(box, {"Return"});
@@ -476,16 +529,18 @@ TEST_F(DropQueue, EscapeDuringTheQueueEndsTheProgram) {
     Vantiro vantiro({examples + "/cube.fsd"});
     const QString window = WaitForWindow("^Object cube.fsd");
     ASSERT_FALSE(window.isEmpty());
-    DragFiles(models, Geometry(window).center());
+    const DraggedFiles files(models, Geometry(window).center());
     ASSERT_FALSE(WaitForWindow("^Object large[0-9]+\\.fsd").isEmpty());
     // Each load's progress window takes the focus when it is shown, and a key typed then
-    // goes to it, as it would for a user, who would press Escape again.
+    // goes to it, as it would for a user, who presses Escape again until the program ends:
+    // before the queue's last model is loaded.
+    const QString last = QStringLiteral("^Object large%1\\.fsd").arg(models.size() - 1);
     bool ended = false;
-    for (int i = 0; i < 10 && !ended; ++i) {
+    while (!ended && Windows(last).isEmpty()) {
         Type(window, {"Escape"});
         ended = vantiro.Ended(300);
     }
-    ASSERT_TRUE(ended) << "still loading the queue";
+    ASSERT_TRUE(ended) << "the whole queue was loaded";
     EXPECT_EQ(vantiro.ExitCode(), 0);
 }
 

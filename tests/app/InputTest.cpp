@@ -357,21 +357,32 @@ class Motion : public testing::TestWithParam<MotionCase> {};
 TEST_P(Motion, DrawsTheCopyWhileTheModelMovesAndTheShapeOnceItStops) {
     const MotionCase& row = GetParam();
     ShownViewer viewer({"vantiro", row.large ? LargeModel() : ExamplePath("cube.fsd")});
+    // Once the first frame is drawn, whose time tells whether the shape is over the budget
+    // (and a large one's copy is built after it).
     if (row.large)
         ASSERT_TRUE(WaitUntil([&] { return viewer->budget.Simplified() != nullptr; }, 60000));
     else
-        WaitUntil([] { return false; }, 300);
+        ASSERT_TRUE(WaitUntil([&] { return Stats(LastFrame(*viewer)).other > 1000; }));
     row.move(*viewer);
-    WaitUntil([&] { return viewer->budget.LastFrameSimplified(); }, 100);
+    // The frame that the move asks for; a wheel's and Home's come from the event loop.
+    WaitUntil([&] { return viewer->budget.LastFrameSimplified() == row.simplified; }, 30000);
     EXPECT_EQ(viewer->budget.LastFrameSimplified(), row.simplified);
     if (row.expect)
         row.expect(LastFrame(*viewer));
-    EXPECT_TRUE(WaitUntil([&] { return !viewer->budget.LastFrameSimplified(); }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return !viewer->budget.LastFrameSimplified(); }, 30000));
 }
 
 void LeftDrag(ViewerDlg& viewer) {
     for (int x = 100; x <= 130; x += 10)
         Move(viewer, L, plain, x, 100);
+}
+
+// The keys, typed while the model moves, and the repaint they ask for, before the pause.
+void KeysWhileMoving(ViewerDlg& viewer, const std::vector<int>& keys) {
+    const QImage moving = LastFrame(viewer);
+    for (int key : keys)
+        Key(viewer, key);
+    WaitUntil([&] { return LastFrame(viewer) != moving; });
 }
 
 const MotionCase motionCases[] = {
@@ -394,17 +405,13 @@ const MotionCase motionCases[] = {
     {"LinesAndPointsOfTheCopy", true,
      [](ViewerDlg& viewer) {
          LeftDrag(viewer);
-         Key(viewer, Qt::Key_F3);
-         Key(viewer, Qt::Key_F2);
-         Key(viewer, Qt::Key_F4);
-         WaitUntil([] { return false; }, 50);  // the keys' repaint, before the pause
+         KeysWhileMoving(viewer, {Qt::Key_F3, Qt::Key_F2, Qt::Key_F4});
      },
      true, [](const QImage& frame) { EXPECT_GT(Stats(frame).dark, 5000); }},
     {"WireframeOfTheCopy", true,
      [](ViewerDlg& viewer) {
          LeftDrag(viewer);
-         Key(viewer, Qt::Key_F5);
-         WaitUntil([] { return false; }, 50);
+         KeysWhileMoving(viewer, {Qt::Key_F5});
      },
      true, nullptr},
     {"SmallModelAlwaysWhole", false, LeftDrag, false, nullptr},

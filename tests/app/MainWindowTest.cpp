@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "AppTestSupport.h"
 #include "GlSurface.h"
@@ -80,13 +81,32 @@ TEST(MainWindow, OpensEvenWhenReadingTheFirstModelFails) {
     EXPECT_GT(Stats(ReadFrame(*viewer)).red, 20);
 }
 
+// Whether the window has been asked for a frame since its last size change.
+class RepaintedSinceResize : public QObject {
+public:
+    explicit RepaintedSinceResize(QWindow& window) { window.installEventFilter(this); }
+    bool repainted = false;
+
+protected:
+    // Sees the events before the view's own filter, which paints: once the event loop has
+    // handled an update request, its frame is drawn.
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize)
+            repainted = false;
+        else if (event->type() == QEvent::UpdateRequest)
+            repainted = true;
+        return false;
+    }
+};
+
 TEST(MainWindow, SizeChangesResizeTheViewInDevicePixels) {
     ShownViewer viewer({"vantiro", ExamplePath("globe.fsd")});
+    const RepaintedSinceResize watch(*viewer->Surface());
     viewer->resize(700, 500);
     ASSERT_TRUE(WaitUntil([&] { return viewer->Surface()->width() == 700; }));
     // The repaint that the size change asks for comes first: the software renderer takes
     // the new size of the window's buffers at the swap of that frame.
-    WaitUntil([] { return false; }, 300);
+    ASSERT_TRUE(WaitUntil([&] { return watch.repainted; }, 30000));
     const QImage frame = ReadFrame(*viewer);
     const qreal ratio = viewer->Surface()->devicePixelRatio();
     EXPECT_EQ(frame.width(), qRound(700 * ratio));

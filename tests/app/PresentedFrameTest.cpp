@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -15,6 +16,7 @@
 #include <QUrl>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -76,32 +78,44 @@ QImage FrameOf(const QImage& screen) {
     return box.isEmpty() ? QImage() : screen.copy(box);
 }
 
-QImage FrameOnScreen() {
-    return FrameOf(Screen());
-}
-
-// The frame once the screen has shown the same one three times running, 150 ms apart:
-// the last frame asked for has reached it, and a window closed before it (a progress
-// window) is gone from it. A compositor with much to do takes a while for either.
-QImage OnScreen() {
-    QImage frame;
-    for (int i = 0, same = 0; i < 40 && same < 3; ++i) {
-        WaitUntil([] { return false; }, 150);
-        QImage next = FrameOnScreen();
-        same = !next.isNull() && next == frame ? same + 1 : 1;
-        frame = std::move(next);
+// The screen once it shows the same picture twice running and ready holds for it: the frame
+// the step waits for has reached it whole. A compositor with much to do takes a while.
+QImage ScreenWhen(const std::function<bool(const QImage& screen)>& ready) {
+    QElapsedTimer timer;
+    timer.start();
+    QImage screen = Screen(), last;
+    while (!(screen == last && ready(screen)) && timer.elapsed() < 30000) {
+        QCoreApplication::processEvents();
+        last = std::exchange(screen, Screen());
     }
-    return frame;
+    return screen;
 }
 
+// The decorations that Qt draws itself on Wayland are above the frame.
+bool Decorated(const QImage& screen) {
+    const QRect box = FrameRect(screen);
+    return screen.pixel(box.center().x(), box.top() - 10) != HeadlessWeston::background;
+}
+
+// The window is on the screen with its frame, and on Wayland with its decorations, which
+// come with its second frame.
+bool WindowShown(const QImage& screen) {
+    return !FrameRect(screen).isEmpty() && (!weston || Decorated(screen));
+}
+
+// Drops the file on the view and waits for its load. The window loads a drop from its
+// queue: a call queued after the drop runs once the load has started (a load handles
+// events) or ended.
 void Drop(ViewerDlg& dialog, const std::string& path) {
     auto* data = new QMimeData;
     data->setParent(&dialog);  // the event does not own its data
     data->setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, data, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(dialog.Surface(), &drop);
-    WaitUntil([] { return false; }, 200);  // the window loads the drop from its queue
-    WaitUntil([&] { return !dialog.Loading(); });
+    QObject queue;
+    bool started = false;
+    QMetaObject::invokeMethod(&queue, [&] { started = true; }, Qt::QueuedConnection);
+    WaitUntil([&] { return started && !dialog.Loading(); }, 60000);
 }
 
 void Move(ViewerDlg& dialog, Qt::MouseButtons buttons, int x, int y) {
@@ -128,10 +142,55 @@ std::vector<std::string>& Notes() {
     return notes;
 }
 
+// The pixels of the windows' own colour, which the view does not draw.
+int WindowColoured(const QImage& image) {
+    const QRgb colour = QApplication::palette().color(QPalette::Window).rgb();
+    int pixels = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            pixels += image.pixel(x, y) == colour;
+    return pixels;
+}
+
+// Most of the window's area in its own colour has come on the screen, which held that many
+// pixels of the colour before (on Wayland the decorations of the main window have it).
+bool OnScreen(const QWidget& window, int colouredBefore) {
+    const QSize size = window.size() * window.devicePixelRatio();
+    return (WindowColoured(Screen()) - colouredBefore) * 2 > size.width() * size.height();
+}
+
+// The frame fills a window of that logical size. It may be a few logical pixels short: on
+// Wayland the decorations Qt draws overlap its edges.
+bool Fills(const QImage& frame, QSize size, qreal ratio) {
+    const int border = static_cast<int>(4 * ratio);
+    return std::abs(frame.width() - size.width() * ratio) <= border &&
+           std::abs(frame.height() - size.height() * ratio) <= border;
+}
+
+void ExpectFills(const QImage& frame, QSize size, qreal ratio) {
+    EXPECT_TRUE(Fills(frame, size, ratio))
+        << frame.width() << " x " << frame.height() << " for " << size.width() << " x "
+        << size.height() << " at " << ratio;
+}
+
+// The view's frame once the screen shows it whole, at the window's size and with no window
+// over it (a box closed, a progress window gone), and shown(frame) holds.
+QImage FrameOnScreen(ShownViewer& viewer, const std::function<bool(const QImage& frame)>& shown =
+                                               [](const QImage&) { return true; }) {
+    const QWindow* surface = viewer->Surface();
+    return FrameOf(ScreenWhen([&](const QImage& screen) {
+        const QImage frame = FrameOf(screen);
+        return WindowShown(screen) && Fills(frame, surface->size(), surface->devicePixelRatio()) &&
+               WindowColoured(frame) * 100 < frame.width() * frame.height() && shown(frame);
+    }));
+}
+
 struct Row {
     const char* name;
     const char* model;
     std::function<void(ShownViewer&)> input;
+    // The frame that the input leads to has reached the screen, given the one before it.
+    std::function<bool(const QImage& before, const QImage& after)> shown;
     // The frame on screen before the input and after it.
     std::function<void(const QImage& before, const QImage& after, ShownViewer&)> expect;
 };
@@ -141,26 +200,25 @@ class Presented : public testing::TestWithParam<Row> {};
 TEST_P(Presented, Frame) {
     const Row& row = GetParam();
     ShownViewer viewer({"vantiro", ExamplePath(row.model)});
-    const QImage before = OnScreen();
+    const QImage before = FrameOnScreen(viewer);
     ASSERT_FALSE(before.isNull()) << "no frame on the screen";
     row.input(viewer);
-    const QImage after = OnScreen();
+    const QImage after =
+        FrameOnScreen(viewer, [&](const QImage& frame) { return row.shown(before, frame); });
     ASSERT_FALSE(after.isNull()) << "no frame on the screen";
     row.expect(before, after, viewer);
 }
 
 void Nothing(ShownViewer&) {}
 
-// Most of the window's area in its own colour is on the screen.
-bool OnScreen(const QWidget& window) {
-    const QRgb colour = window.palette().color(QPalette::Window).rgb();
-    const QImage screen = Screen();
-    int pixels = 0;
-    for (int y = 0; y < screen.height(); ++y)
-        for (int x = 0; x < screen.width(); ++x)
-            pixels += screen.pixel(x, y) == colour;
-    const QSize size = window.size() * window.devicePixelRatio();
-    return pixels * 2 > size.width() * size.height();
+// No more than FrameOnScreen asks: a frame at the window's size with no window over it.
+bool Any(const QImage&, const QImage&) {
+    return true;
+}
+
+// A new frame, drawn for the input.
+bool Changed(const QImage& before, const QImage& after) {
+    return after != before;
 }
 
 // The frames of one drag of a shape too large for the frame budget: drawn from its
@@ -170,21 +228,13 @@ std::vector<QImage>& DragFrames() {
     return frames;
 }
 
-// The frame fills a window of that logical size. It may be a few logical pixels short: on
-// Wayland the decorations Qt draws overlap its edges.
-void ExpectFills(const QImage& frame, QSize size, qreal ratio) {
-    const int border = static_cast<int>(4 * ratio);
-    EXPECT_NEAR(frame.width(), size.width() * ratio, border);
-    EXPECT_NEAR(frame.height(), size.height() * ratio, border);
-}
-
 // The frame's middle, where the model is.
 QImage Middle(const QImage& frame) {
     return frame.copy(QRect(QPoint(), QSize(200, 200)).translated(frame.rect().center() - QPoint(100, 100)));
 }
 
 const Row rows[] = {
-    {"TexturedWithAxes", "globe.fsd", Nothing,
+    {"TexturedWithAxes", "globe.fsd", Nothing, Any,
      [](const QImage&, const QImage& frame, ShownViewer& viewer) {
          ExpectFills(frame, viewer->Surface()->size(), viewer->Surface()->devicePixelRatio());
          const FrameStats stats = Stats(frame);
@@ -198,6 +248,7 @@ const Row rows[] = {
          viewer->resize(400, 300);
          WaitUntil([&] { return viewer->Surface()->width() == 400; });
      },
+     Any,
      [](const QImage&, const QImage& frame, ShownViewer& viewer) {
          ExpectFills(frame, QSize(400, 300), viewer->Surface()->devicePixelRatio());
          EXPECT_GT(Stats(frame).other, 1000);
@@ -207,16 +258,17 @@ const Row rows[] = {
          for (int x = 100; x <= 160; x += 10)
              Move(*viewer, Qt::LeftButton, x, 100);
      },
+     Changed,
      [](const QImage& before, const QImage& after, ShownViewer&) {
          EXPECT_NE(Middle(after), Middle(before));
      }},
-    {"F4HidesThePlanes", "globe.fsd", [](ShownViewer& viewer) { Key(*viewer, Qt::Key_F4); },
+    {"F4HidesThePlanes", "globe.fsd", [](ShownViewer& viewer) { Key(*viewer, Qt::Key_F4); }, Changed,
      [](const QImage&, const QImage& frame, ShownViewer&) {
          EXPECT_LT(Stats(frame).other, 100);
          EXPECT_GT(Stats(frame).red, 20);
      }},
     {"DropLoadsTheModel", "cube.fsd",
-     [](ShownViewer& viewer) { Drop(*viewer, ExamplePath("globe.fsd")); },
+     [](ShownViewer& viewer) { Drop(*viewer, ExamplePath("globe.fsd")); }, Changed,
      [](const QImage& before, const QImage& after, ShownViewer& viewer) {
          EXPECT_EQ(Caption(*viewer), "Object globe.fsd consists of 960 planes (482 points)");
          EXPECT_GT(Stats(after).other, Stats(before).other + 10000);
@@ -228,6 +280,7 @@ const Row rows[] = {
          Drop(*viewer, folder.Path("bad.fsd"));
          Notes() = {folder.Path("bad.fsd")};
      },
+     Any,
      [](const QImage& before, const QImage& after, ShownViewer& viewer) {
          EXPECT_EQ(viewer.closer.Texts(),
                    std::vector<std::string>{"File " + Notes().at(0) + " is not FST file!"});
@@ -240,13 +293,15 @@ const Row rows[] = {
      [](ShownViewer& viewer) {
          AboutDlg about(&*viewer);
          Notes().clear();
+         const int coloured = WindowColoured(Screen());
          QTimer::singleShot(0, [&] {
-             WaitUntil([] { return false; }, 600);
-             Notes().push_back(OnScreen(about) ? "shown" : "not shown");
+             const bool shown = WaitUntil([&] { return OnScreen(about, coloured); }, 30000);
+             Notes().push_back(shown ? "shown" : "not shown");
              about.accept();
          });
          about.RunModal();
      },
+     Any,
      [](const QImage& before, const QImage& after, ShownViewer&) {
          EXPECT_EQ(Notes(), std::vector<std::string>{"shown"});
          EXPECT_NEAR(Stats(after).other, Stats(before).other, Stats(before).other / 20);
@@ -268,10 +323,12 @@ const Row rows[] = {
          }
          DragFrames().push_back(LastFrame(*viewer));
          Release(*viewer, Qt::LeftButton, 140, 100);
-         WaitUntil([] { return false; }, 100);
+         // The full frame that the release asks for.
+         WaitUntil([&] { return !viewer->budget.LastFrameSimplified(); }, 30000);
          Notes().push_back(viewer->budget.LastFrameSimplified() ? "simplified" : "full");
          DragFrames().push_back(LastFrame(*viewer));
      },
+     Any,
      [](const QImage&, const QImage& after, ShownViewer& viewer) {
          // The first step of a drag only takes the mouse's place.
          EXPECT_EQ(Notes(), (std::vector<std::string>{"full", "simplified", "simplified",
@@ -287,7 +344,7 @@ const Row rows[] = {
          EXPECT_NE(DragFrames()[0], DragFrames()[1]);
          viewer->budget.Drop();
          viewer->OnPaint();
-         EXPECT_EQ(OnScreen(), after);
+         EXPECT_EQ(FrameOnScreen(viewer), after);
      }},
     // A load long enough to be seen: a progress window is on the screen while it runs.
     {"ProgressWindowDuringALoad", "cube.fsd",
@@ -295,18 +352,21 @@ const Row rows[] = {
          static const ModelFolder folder;
          folder.WriteGrid("large", 700);
          Notes().clear();
+         const int coloured = WindowColoured(Screen());
          QTimer watch;
          QObject::connect(&watch, &QTimer::timeout, [&] {
              for (QWidget* window : QApplication::topLevelWidgets())
-                 if (window->isVisible() && window->findChild<QProgressBar*>() != nullptr) {
+                 if (window->isVisible() &&
+                     window->findChild<QProgressBar*>(QString(), Qt::FindDirectChildrenOnly) != nullptr) {
                      watch.stop();
-                     WaitUntil([] { return false; }, 300);
-                     Notes().push_back(OnScreen(*window) ? "shown" : "not shown");
+                     const bool shown = WaitUntil([&] { return OnScreen(*window, coloured); }, 30000);
+                     Notes().push_back(shown ? "shown" : "not shown");
                  }
          });
          watch.start(0);
          Drop(*viewer, folder.Path("large.fsd"));
      },
+     Any,
      [](const QImage&, const QImage&, ShownViewer& viewer) {
          const std::vector<std::string>& seen = Notes();
          EXPECT_NE(std::find(seen.begin(), seen.end(), "shown"), seen.end());
@@ -332,9 +392,7 @@ TEST_P(Program, Frame) {
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(VANTIRO_PROGRAM), {QString::fromStdString(ExamplePath("globe.fsd"))});
     ASSERT_TRUE(program.waitForStarted());
-    WaitUntil([] { return false; }, 2500);
-    OnScreen();
-    GetParam().expect(Screen());
+    GetParam().expect(ScreenWhen(WindowShown));
     program.kill();
     program.waitForFinished();
 }
@@ -347,10 +405,8 @@ const ProgramRow programRows[] = {
          EXPECT_GT(Stats(frame).red, 20);
          // The decorations that the program draws itself on Wayland (X11 here has no window
          // manager to draw any) are there from the start, above the frame.
-         if (weston) {
-             const QRect box = FrameRect(screen);
-             EXPECT_NE(screen.pixel(box.center().x(), box.top() - 10), HeadlessWeston::background);
-         }
+         if (weston)
+             EXPECT_TRUE(Decorated(screen));
      }},
     // Twice the pixels: the frame still fills the window, with the globe in its middle.
     {"DoubleScale", "2",
