@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QUrl>
 #include <QWidget>
+#include <cstdio>
 
 class DragSource : public QWidget {
 public:
@@ -15,7 +16,10 @@ public:
     }
 
 protected:
+    // Tells the test, which waits for it before it moves the mouse, that the drag begins.
     void mousePressEvent(QMouseEvent*) override {
+        std::puts("dragging");
+        std::fflush(stdout);
         auto* data = new QMimeData;
         data->setUrls(files);
         auto* drag = new QDrag(this);

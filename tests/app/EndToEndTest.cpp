@@ -114,9 +114,11 @@ void Type(const QString& window, const QStringList& keys) {
 }
 
 // Presses the button at the start, moves in steps to the end and releases it there.
-void DragMouse(QPoint from, QPoint to, const QString& button = "1") {
+void DragMouse(QPoint from, QPoint to, const QString& button = "1",
+               const std::function<void()>& pressed = [] {}) {
     Xdotool({"mousemove", QString::number(from.x()), QString::number(from.y()),
              "mousedown", button});
+    pressed();
     for (int i = 1; i <= 10; ++i) {
         const QPoint at = from + (to - from) * i / 10;
         Xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
@@ -133,7 +135,9 @@ public:
         source.start(QStringLiteral(VANTIRO_DRAG_SOURCE), files);
         const QString window = WaitForWindow("^Vantiro drag source$");
         EXPECT_FALSE(window.isEmpty()) << "no drag source";
-        DragMouse(Geometry(window).center(), to);
+        // The drag begins once the source has handled the press, which a busy machine
+        // delays: moves and a release before it would end the drag where it began.
+        DragMouse(Geometry(window).center(), to, "1", [this] { EXPECT_TRUE(Dragging()) << "no drag began"; });
     }
     ~DraggedFiles() {
         source.kill();
@@ -141,6 +145,17 @@ public:
     }
 
 private:
+    bool Dragging() {
+        QElapsedTimer timer;
+        timer.start();
+        QByteArray said;
+        while (!said.contains("dragging") && timer.elapsed() < 30000) {
+            source.waitForReadyRead(100);
+            said += source.readAllStandardOutput();
+        }
+        return said.contains("dragging");
+    }
+
     QProcess source;
 };
 
