@@ -24,6 +24,14 @@ protected:
         data->setUrls(files);
         auto* drag = new QDrag(this);
         drag->setMimeData(data);
+        // And that the window under the mouse takes the drop: a release before it would
+        // end the drag without one.
+        QObject::connect(drag, &QDrag::actionChanged, [](Qt::DropAction action) {
+            if (action != Qt::IgnoreAction) {
+                std::puts("accepted");
+                std::fflush(stdout);
+            }
+        });
         drag->exec(Qt::CopyAction);
     }
 

@@ -113,9 +113,10 @@ void Type(const QString& window, const QStringList& keys) {
     }
 }
 
-// Presses the button at the start, moves in steps to the end and releases it there.
+// Presses the button at the start, moves in steps to the end and releases it there; pressed
+// runs after the press, moved before the release.
 void DragMouse(QPoint from, QPoint to, const QString& button = "1",
-               const std::function<void()>& pressed = [] {}) {
+               const std::function<void()>& pressed = [] {}, const std::function<void()>& moved = [] {}) {
     Xdotool({"mousemove", QString::number(from.x()), QString::number(from.y()),
              "mousedown", button});
     pressed();
@@ -124,6 +125,7 @@ void DragMouse(QPoint from, QPoint to, const QString& button = "1",
         Xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
         Pause(30);
     }
+    moved();
     Xdotool({"mouseup", button});
 }
 
@@ -135,9 +137,12 @@ public:
         source.start(QStringLiteral(VANTIRO_DRAG_SOURCE), files);
         const QString window = WaitForWindow("^Vantiro drag source$");
         EXPECT_FALSE(window.isEmpty()) << "no drag source";
-        // The drag begins once the source has handled the press, which a busy machine
-        // delays: moves and a release before it would end the drag where it began.
-        DragMouse(Geometry(window).center(), to, "1", [this] { EXPECT_TRUE(Dragging()) << "no drag began"; });
+        // The drag begins once the source has handled the press, and the window under the
+        // mouse takes the drop once it has answered the source, both of which a busy
+        // machine delays: a release before either would end the drag without a drop.
+        DragMouse(
+            Geometry(window).center(), to, "1", [this] { EXPECT_TRUE(Said("dragging")) << "no drag began"; },
+            [this] { EXPECT_TRUE(Said("accepted")) << "the window did not take the drop"; });
     }
     ~DraggedFiles() {
         source.kill();
@@ -145,18 +150,19 @@ public:
     }
 
 private:
-    bool Dragging() {
+    // Whether the source says the word within a generous while.
+    bool Said(const QByteArray& word) {
         QElapsedTimer timer;
         timer.start();
-        QByteArray said;
-        while (!said.contains("dragging") && timer.elapsed() < 30000) {
+        while (!said.contains(word) && timer.elapsed() < 30000) {
             source.waitForReadyRead(100);
             said += source.readAllStandardOutput();
         }
-        return said.contains("dragging");
+        return said.contains(word);
     }
 
     QProcess source;
+    QByteArray said;
 };
 
 // The program, started with the arguments and ended when the test is over.
