@@ -33,6 +33,9 @@ protected:
             }
         });
         drag->exec(Qt::CopyAction);
+        // And that the drop is over: the window has the files.
+        std::puts("dropped");
+        std::fflush(stdout);
     }
 
 private:

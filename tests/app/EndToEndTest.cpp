@@ -143,6 +143,7 @@ public:
         DragMouse(
             Geometry(window).center(), to, "1", [this] { EXPECT_TRUE(Said("dragging")) << "no drag began"; },
             [this] { EXPECT_TRUE(Said("accepted")) << "the window did not take the drop"; });
+        EXPECT_TRUE(Said("dropped")) << "the drop did not end";
     }
     ~DraggedFiles() {
         source.kill();
