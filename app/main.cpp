@@ -90,7 +90,10 @@ int main(int argc, char** argv) {
         pool->setExpiryTimeout(-1);
         pool->start([] {});
     }
-    ViewerApp app(commandLine.files, !room.tight);
+    // Under an address-space limit the files are read only once the window's OpenGL
+    // context is made: the driver dereferences allocations that failed when the model
+    // has taken the room before it.
+    ViewerApp app(commandLine.files, !room.tight && !addressLimited);
     QApplication::setApplicationName(QStringLiteral("vantiro"));
     // The desktop entry's name, by which Wayland compositors give the window its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.vantiro.Vantiro"));

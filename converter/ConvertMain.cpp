@@ -66,7 +66,7 @@ int Convert(const std::string& model, const std::string& out, bool pixelUv) {
         if (!ShapeExporter(source, pixelUv, progress).Write(out))
             return 1;
     } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "vantiro-convert: not enough memory to write %s\n", ShapeExporter::Printable(out).c_str());
+        std::fputs("vantiro-convert: Low memory!\n", stderr);
         return 1;
     }
     progress.SetPos(100);

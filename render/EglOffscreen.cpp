@@ -97,8 +97,7 @@ bool EglOffscreen::Create(int size, std::uint64_t bytesPerPixel) {
         return Fail("a picture of " + std::to_string(size) + " pixels is larger than the " +
                     std::to_string(largest) + " the driver can draw");
     if (std::uint64_t(size) * std::uint64_t(size) > AvailableMemory::LeftBytes() / bytesPerPixel)
-        return Fail("not enough memory for a picture of " + std::to_string(size) + " x " +
-                    std::to_string(size) + " pixels");
+        return Fail("Low memory!");
     gl.genFramebuffers(1, &framebuffer);
     gl.bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     gl.genRenderbuffers(2, renderbuffers);

@@ -56,8 +56,7 @@ int RenderProgram::Run(const std::vector<std::string>& arguments) {
         }
         return WriteOutput(png) ? 0 : 1;
     } catch (const std::bad_alloc&) {
-        Tell("not enough memory for a picture of " + std::to_string(size) + " x " +
-             std::to_string(size) + " pixels of this model");
+        Tell("Low memory!");
         return 1;
     }
 }
