@@ -16,9 +16,10 @@ bool FileReplacement::Replace(const std::string& target, const std::string& data
     return WriteAll(descriptor, data) ? Commit() : Fail();
 }
 
-bool FileReplacement::WriteAll(int descriptor, const std::string& data) {
+bool FileReplacement::WriteAll(int descriptor, std::string_view data, off_t offset) {
     for (std::size_t done = 0; done < data.size();) {
-        const ssize_t count = pwrite(descriptor, data.data() + done, data.size() - done, static_cast<off_t>(done));
+        const ssize_t count =
+            pwrite(descriptor, data.data() + done, data.size() - done, offset + static_cast<off_t>(done));
         if (count < 0 && errno != EINTR)
             return false;
         done += count > 0 ? static_cast<std::size_t>(count) : 0;
@@ -37,6 +38,22 @@ bool FileReplacement::Create(const std::string& target) {
         return Fail();
     temporary = pattern;
     return true;
+}
+
+// Without a temporary file (before Create, or after a failure) there is nothing to write.
+bool FileReplacement::Append(std::string_view data) {
+    if (descriptor < 0)
+        errno = EBADF;
+    if (descriptor < 0 || !WriteAll(descriptor, data, appended))
+        return Fail();
+    appended += static_cast<off_t>(data.size());
+    return true;
+}
+
+bool FileReplacement::Sync() {
+    if (descriptor < 0)
+        errno = EBADF;
+    return (descriptor >= 0 && fsync(descriptor) == 0) || Fail();
 }
 
 bool FileReplacement::Commit() {

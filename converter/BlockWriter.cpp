@@ -1,8 +1,8 @@
 #include "BlockWriter.h"
 
-#include <assimp/IOStream.hpp>
 #include <charconv>
 
+#include "FileReplacement.h"
 #include "ProgDlg.h"
 
 namespace {
@@ -11,8 +11,8 @@ constexpr std::size_t blockBytes = 1 << 20;
 
 }  // namespace
 
-BlockWriter::BlockWriter(Assimp::IOStream& stream, ProgDlg& progress, std::size_t items)
-    : stream(stream), progress(progress), items(items) {
+BlockWriter::BlockWriter(FileReplacement& file, ProgDlg& progress, std::size_t items)
+    : file(file), progress(progress), items(items) {
     bytes.reserve(blockBytes + 256);
 }
 
@@ -41,7 +41,7 @@ bool BlockWriter::EndItem() {
 
 bool BlockWriter::Flush() {
     if (!failed && !bytes.empty())
-        failed = stream.Write(bytes.data(), 1, bytes.size()) != bytes.size();
+        failed = !file.Append(bytes);
     bytes.clear();
     progress.SetPos(items == 0 ? 100 : static_cast<int>(100.0 * static_cast<double>(done) / static_cast<double>(items)));
     progress.PumpMessages();

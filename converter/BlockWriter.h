@@ -4,17 +4,15 @@
 #include <string>
 #include <string_view>
 
+class FileReplacement;
 class ProgDlg;
-namespace Assimp {
-class IOStream;
-}
 
 // The bytes of a file gathered into blocks of about a megabyte and written a block at a
 // time; after each block the progress is set from the items done over all items and
 // events are handled. A failed write is kept: later writes are not tried.
 class BlockWriter {
 public:
-    BlockWriter(Assimp::IOStream& stream, ProgDlg& progress, std::size_t items);
+    BlockWriter(FileReplacement& file, ProgDlg& progress, std::size_t items);
 
     void Add(std::string_view text);
     void Add(const void* data, std::size_t size);
@@ -27,7 +25,7 @@ public:
     bool Flush();
 
 private:
-    Assimp::IOStream& stream;
+    FileReplacement& file;
     ProgDlg& progress;
     std::string bytes;
     std::size_t items;

@@ -1,6 +1,5 @@
 #include "ExportScene.h"
 
-#include <assimp/scene.h>
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -33,84 +32,76 @@ void Advance(ProgDlg& progress, std::size_t done, std::size_t count, int from, i
     progress.PumpMessages();
 }
 
-aiMesh* NewMesh(const char* name, std::size_t faces, std::size_t vertices, bool withTexture) {
-    auto* mesh = new aiMesh;
-    mesh->mName = name;
-    mesh->mNumFaces = static_cast<unsigned>(faces);
-    Claim(faces, sizeof(aiFace));
-    mesh->mFaces = new aiFace[faces];
-    mesh->mNumVertices = static_cast<unsigned>(vertices);
-    Claim(vertices, sizeof(aiVector3D));
-    mesh->mVertices = new aiVector3D[vertices];
-    if (withTexture) {
-        Claim(vertices, sizeof(aiVector3D));
-        mesh->mTextureCoords[0] = new aiVector3D[vertices];
-        mesh->mNumUVComponents[0] = 2;
-    }
-    return mesh;
-}
-
-// Assimp keeps single-precision coordinates.
-aiVector3D Point(const FstShape& shape, unsigned index) {
+// Single precision, as the formats hold coordinates.
+std::array<float, 3> Point(const FstShape& shape, unsigned index) {
     const double* point = shape.points + 3 * static_cast<std::size_t>(index);
-    return aiVector3D(static_cast<float>(point[0]), static_cast<float>(point[1]), static_cast<float>(point[2]));
+    return {static_cast<float>(point[0]), static_cast<float>(point[1]), static_cast<float>(point[2])};
 }
 
 // Corner k of a textured plane: u = s * scale, v = 1 + t * scale, the reader's t being
 // -(y / height), which the view's repeating texture shows as 1 - y / height at scale 1.
-aiVector3D TexturePosition(const PlaneTexCoords& t, unsigned k, double scale) {
+std::array<float, 2> TexturePosition(const PlaneTexCoords& t, unsigned k, double scale) {
     const double s[3] = {t.s1, t.s2, t.s3};
     const double v[3] = {t.t1, t.t2, t.t3};
-    return aiVector3D(static_cast<float>(s[k] * scale), static_cast<float>(1.0 + v[k] * scale), 0.0f);
+    return {static_cast<float>(s[k] * scale), static_cast<float>(1.0 + v[k] * scale)};
 }
 
 // The corners' numbers, each below numbers, renumbered in the order the corners first
 // use them, so that nearby faces keep nearby vertices as in the source; the old number
 // of each new one.
-std::vector<unsigned> Renumber(unsigned* corners, std::size_t count, std::size_t numbers) {
+std::vector<unsigned> Renumber(std::vector<unsigned>& corners, std::size_t numbers) {
     Claim(numbers, 2 * sizeof(unsigned));
     std::vector<unsigned> renumbered(numbers, none);
     std::vector<unsigned> old;
-    for (std::size_t c = 0; c < count; ++c) {
-        unsigned& n = renumbered[corners[c]];
+    for (unsigned& corner : corners) {
+        unsigned& n = renumbered[corner];
         if (n == none) {
             n = static_cast<unsigned>(old.size());
-            old.push_back(corners[c]);
+            old.push_back(corner);
         }
-        corners[c] = n;
+        corner = n;
     }
     return old;
 }
 
-// Each face a triangle of three consecutive corners of the block.
-void TriangleFaces(aiMesh& mesh, unsigned* corners) {
-    for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
-        mesh.mFaces[f].mNumIndices = 3;
-        mesh.mFaces[f].mIndices = corners + 3 * static_cast<std::size_t>(f);
-    }
-}
-
 }  // namespace
 
-ExportScene::ExportScene() = default;
-
-ExportScene::~ExportScene() {
-    if (!scene)
-        return;
-    for (unsigned m = 0; m < scene->mNumMeshes; ++m)
-        for (unsigned f = 0; f < scene->mMeshes[m]->mNumFaces; ++f)
-            scene->mMeshes[m]->mFaces[f].mIndices = nullptr;
+std::size_t ExportScene::Mesh::FaceCount() const {
+    return faceSizes.empty() ? indices.size() / 3 : faceSizes.size();
 }
 
-unsigned* ExportScene::NewBlock(std::size_t size) {
-    Claim(size, sizeof(unsigned));
-    return blocks.emplace_back(new unsigned[size]).get();
+unsigned ExportScene::Mesh::FaceSize(std::size_t face) const {
+    return faceSizes.empty() ? 3 : faceSizes[face];
+}
+
+// The textured mesh first, then the plain one, each with its material in that order.
+ExportScene::ExportScene(const ModelSource& source, const Form& form, const std::string& textureReference,
+                         bool embedImage, ProgDlg& progress) {
+    if (source.shape.planeCount == 0)
+        return;
+    Mesh textured = TexturedMesh(source, form, progress);
+    Mesh plain = PlainMesh(source, form, progress);
+    if (embedImage && textured.FaceCount() > 0) {
+        image = source.embeddedBytes;
+        imageJpeg = source.embeddedFormat == "jpeg";
+    }
+    const bool shown = !textureReference.empty() || !image.isEmpty();
+    Add(std::move(textured), {"textured", {1.0f, 1.0f, 1.0f}, shown, textureReference});
+    Add(std::move(plain), {"plain", {0.8f, 0.8f, 0.8f}, false, {}});
+}
+
+void ExportScene::Add(Mesh mesh, Material material) {
+    if (mesh.FaceCount() == 0)
+        return;
+    mesh.material = static_cast<unsigned>(materials.size());
+    materials.push_back(std::move(material));
+    meshes.push_back(std::move(mesh));
 }
 
 // The corners are grouped by point (a counting sort), and a point's corners with the same
 // texture position share a vertex: a vertex for each distinct (point, u, v), found in
 // time about linear in the corners.
-aiMesh* ExportScene::TexturedMesh(const ModelSource& source, const Form& form, ProgDlg& progress) {
+ExportScene::Mesh ExportScene::TexturedMesh(const ModelSource& source, const Form& form, ProgDlg& progress) {
     const FstShape& shape = source.shape;
     std::vector<int> planes;
     for (int i = 0; i < shape.planeCount; ++i)
@@ -147,10 +138,12 @@ aiMesh* ExportScene::TexturedMesh(const ModelSource& source, const Form& form, P
     // order, whatever the numbers), and each run of equal ones is a vertex, whose
     // vertexCorner is the run's first corner.
     const auto key = [&](unsigned c) {
-        const aiVector3D uv = uvOf(c);
-        return std::pair(std::bit_cast<std::uint32_t>(uv.x), std::bit_cast<std::uint32_t>(uv.y));
+        const std::array<float, 2> uv = uvOf(c);
+        return std::pair(std::bit_cast<std::uint32_t>(uv[0]), std::bit_cast<std::uint32_t>(uv[1]));
     };
-    unsigned* const block = NewBlock(corners);
+    Mesh mesh{.name = "textured"};
+    Claim(corners, sizeof(unsigned));
+    mesh.indices.resize(corners);
     std::vector<unsigned> vertexCorner;
     Claim(corners, sizeof(unsigned));
     vertexCorner.reserve(corners / 2);
@@ -161,29 +154,29 @@ aiMesh* ExportScene::TexturedMesh(const ModelSource& source, const Form& form, P
         for (unsigned* c = first; c != last; ++c) {
             if (c == first || key(*c) != key(vertexCorner.back()))
                 vertexCorner.push_back(*c);
-            block[*c] = static_cast<unsigned>(vertexCorner.size() - 1);
+            mesh.indices[*c] = static_cast<unsigned>(vertexCorner.size() - 1);
         }
         Advance(progress, p, groupStart.size(), 30, 40);
     }
     std::vector<unsigned>().swap(grouped);
     std::vector<unsigned>().swap(groupStart);
 
-    const std::vector<unsigned> old = Renumber(block, corners, vertexCorner.size());
-    aiMesh* mesh = NewMesh("textured", planes.size(), old.size(), true);
-    mesh->mPrimitiveTypes = aiPrimitiveType_TRIANGLE;
+    const std::vector<unsigned> old = Renumber(mesh.indices, vertexCorner.size());
+    Claim(old.size(), sizeof(mesh.positions[0]) + sizeof(mesh.texturePositions[0]));
+    mesh.positions.resize(old.size());
+    mesh.texturePositions.resize(old.size());
     for (std::size_t v = 0; v < old.size(); ++v) {
         const unsigned corner = vertexCorner[old[v]];
-        mesh->mVertices[v] = Point(shape, pointOf(corner));
-        mesh->mTextureCoords[0][v] = uvOf(corner);
+        mesh.positions[v] = Point(shape, pointOf(corner));
+        mesh.texturePositions[v] = uvOf(corner);
         Advance(progress, v, old.size(), 70, 30);
     }
-    TriangleFaces(*mesh, block);
     return mesh;
 }
 
 // One vertex for each point that a plane uses; a polygon split as a fan from its first
 // corner, as the planes are flat and convex.
-aiMesh* ExportScene::PlainMesh(const ModelSource& source, const Form& form, ProgDlg& progress) {
+ExportScene::Mesh ExportScene::PlainMesh(const ModelSource& source, const Form& form, ProgDlg& progress) {
     const FstShape& shape = source.shape;
     std::vector<int> planes;
     std::size_t faces = 0;
@@ -197,8 +190,13 @@ aiMesh* ExportScene::PlainMesh(const ModelSource& source, const Form& form, Prog
         corners += form.splitPolygons ? 3 * static_cast<std::size_t>(count - 2) : static_cast<std::size_t>(count);
     }
     planesWritten += static_cast<int>(planes.size());
-    unsigned* const block = NewBlock(corners);
-    std::vector<unsigned> cornerCounts;
+    Mesh mesh{.name = "plain"};
+    Claim(corners, sizeof(unsigned));
+    mesh.indices.resize(corners);
+    if (!form.splitPolygons) {
+        Claim(faces, sizeof(unsigned));
+        mesh.faceSizes.reserve(faces);
+    }
     std::size_t at = 0;
     for (std::size_t n = 0; n < planes.size(); ++n) {
         const Plane& plane = *shape.planes[planes[n]];
@@ -206,32 +204,21 @@ aiMesh* ExportScene::PlainMesh(const ModelSource& source, const Form& form, Prog
         const bool split = form.splitPolygons && count > 3;
         for (unsigned k = split ? 2 : 0; k < count; ++k) {
             if (split) {
-                block[at++] = static_cast<unsigned>(plane.vertices[0]);
-                block[at++] = static_cast<unsigned>(plane.vertices[k - 1]);
+                mesh.indices[at++] = static_cast<unsigned>(plane.vertices[0]);
+                mesh.indices[at++] = static_cast<unsigned>(plane.vertices[k - 1]);
             }
-            block[at++] = static_cast<unsigned>(plane.vertices[k]);
+            mesh.indices[at++] = static_cast<unsigned>(plane.vertices[k]);
         }
         if (!form.splitPolygons)
-            cornerCounts.push_back(count);
+            mesh.faceSizes.push_back(count);
         Advance(progress, n, planes.size(), 0, 50);
     }
-    const std::vector<unsigned> points = Renumber(block, corners, static_cast<std::size_t>(shape.pointCount));
-    aiMesh* mesh = NewMesh("plain", faces, points.size(), false);
+    const std::vector<unsigned> points = Renumber(mesh.indices, static_cast<std::size_t>(shape.pointCount));
+    Claim(points.size(), sizeof(mesh.positions[0]));
+    mesh.positions.resize(points.size());
     for (std::size_t v = 0; v < points.size(); ++v) {
-        mesh->mVertices[v] = Point(shape, points[v]);
+        mesh.positions[v] = Point(shape, points[v]);
         Advance(progress, v, points.size(), 50, 50);
-    }
-    if (form.splitPolygons) {
-        TriangleFaces(*mesh, block);
-        mesh->mPrimitiveTypes = faces > 0 ? aiPrimitiveType_TRIANGLE : 0;
-        return mesh;
-    }
-    std::size_t first = 0;
-    for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
-        mesh->mFaces[f].mNumIndices = cornerCounts[f];
-        mesh->mFaces[f].mIndices = block + first;
-        first += cornerCounts[f];
-        mesh->mPrimitiveTypes |= cornerCounts[f] == 3 ? aiPrimitiveType_TRIANGLE : aiPrimitiveType_POLYGON;
     }
     return mesh;
 }

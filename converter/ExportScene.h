@@ -1,18 +1,19 @@
 #pragma once
 
-#include <memory>
+#include <QByteArray>
+#include <array>
+#include <cstddef>
+#include <string>
 #include <vector>
 
 #include "ModelSource.h"
 
 class ProgDlg;
-struct aiMesh;
-struct aiScene;
 
 // The scene an exporter writes, built in its final form: each vertex shared by the
 // corners that have the same point and, in the textured mesh, the same texture
-// position; polygons split into triangles where the format has none; the faces' indices
-// of a mesh in one block that this object owns.
+// position; polygons split into triangles where the format has none. Coordinates are
+// single precision, as every format holds them.
 class ExportScene {
 public:
     // How the meshes are built: polygons kept or split; the textured corners' (u, v) as
@@ -23,22 +24,52 @@ public:
         bool pixelUv = false;
     };
 
-    ExportScene();
-    ~ExportScene();  // the faces are unhooked from the blocks before the scene goes
-    ExportScene(const ExportScene&) = delete;
-    ExportScene& operator=(const ExportScene&) = delete;
+    // How a mesh's faces are drawn.
+    struct Material {
+        std::string name;
+        // White under a texture, so that the texture shows its own colours.
+        std::array<float, 3> colour;
+        // Drawn with the texture: the image file that texture names, or the scene's image.
+        bool textured;
+        // The image file beside the output, as the output names it; empty for none.
+        std::string texture;
+    };
 
-    // The textured triangles of source, one face each; progress steps over the passes.
-    aiMesh* TexturedMesh(const ModelSource& source, const Form& form, ProgDlg& progress);
-    // The other planes with a surface, each a face or its fan of triangles.
-    aiMesh* PlainMesh(const ModelSource& source, const Form& form, ProgDlg& progress);
+    // Vertices and the faces that index them: each face a run of corners in indices.
+    struct Mesh {
+        std::string name;
+        std::vector<std::array<float, 3>> positions;
+        // The (u, v) of each vertex; none in a mesh without texture.
+        std::vector<std::array<float, 2>> texturePositions;
+        std::vector<unsigned> indices;
+        // The number of corners of each face; empty where every face is a triangle.
+        std::vector<unsigned> faceSizes;
+        unsigned material = 0;
 
-    std::unique_ptr<aiScene> scene;
+        std::size_t FaceCount() const;
+        unsigned FaceSize(std::size_t face) const;
+    };
+
+    // The scene of source: a mesh of the textured triangles, whose material names
+    // textureReference (none when empty) or, with embedImage, the scene's image; and a
+    // mesh of the other planes with a surface. A mesh without faces is left out, and a
+    // model without planes has none, however many points it claims. Progress steps over
+    // the passes.
+    ExportScene(const ModelSource& source, const Form& form, const std::string& textureReference, bool embedImage,
+                ProgDlg& progress);
+
+    std::vector<Mesh> meshes;
+    std::vector<Material> materials;
+    // The image that the file holds (glTF's), as a PNG or JPEG file; empty for none.
+    QByteArray image;
+    bool imageJpeg = false;
     // The planes the meshes hold, whether split or not.
     int planesWritten = 0;
 
 private:
-    unsigned* NewBlock(std::size_t size);
-
-    std::vector<std::unique_ptr<unsigned[]>> blocks;
+    // The textured triangles of source, one face each.
+    Mesh TexturedMesh(const ModelSource& source, const Form& form, ProgDlg& progress);
+    // The other planes with a surface, each a face or its fan of triangles.
+    Mesh PlainMesh(const ModelSource& source, const Form& form, ProgDlg& progress);
+    void Add(Mesh mesh, Material material);
 };

@@ -3,14 +3,11 @@
 #include <QJsonDocument>
 #include <QUrl>
 #include <algorithm>
-#include <assimp/IOStream.hpp>
-#include <assimp/scene.h>
-#include <cstring>
 #include <filesystem>
-#include <memory>
+#include <string_view>
 
 #include "BlockWriter.h"
-#include "StagingIoSystem.h"
+#include "StagedFiles.h"
 
 namespace {
 
@@ -23,10 +20,10 @@ std::uint64_t Padded(std::uint64_t length) {
     return (length + 3) & ~std::uint64_t{3};
 }
 
-static_assert(sizeof(aiVector3D) == 3 * sizeof(float), "positions are written as they are held");
+static_assert(sizeof(std::array<float, 3>) == 3 * sizeof(float), "positions are written as they are held");
 
-bool Put(Assimp::IOStream& stream, const void* data, std::size_t size) {
-    return size == 0 || stream.Write(data, 1, size) == size;
+bool Put(FileReplacement& file, const void* data, std::size_t size) {
+    return file.Append(std::string_view(static_cast<const char*>(data), size));
 }
 
 QJsonArray Floats(std::initializer_list<float> values) {
@@ -38,38 +35,39 @@ QJsonArray Floats(std::initializer_list<float> values) {
 
 }  // namespace
 
-GltfWriter::GltfWriter(const aiScene& scene, ProgDlg& progress) : scene(scene), progress(progress) {
-    for (unsigned m = 0; m < scene.mNumMeshes; ++m)
-        Lay(*scene.mMeshes[m]);
-    if (scene.mNumTextures > 0)
-        imageView = AddView(scene.mTextures[0]->mWidth, 0);
+GltfWriter::GltfWriter(const ExportScene& scene, ProgDlg& progress) : scene(scene), progress(progress) {
+    for (const ExportScene::Mesh& mesh : scene.meshes)
+        Lay(mesh);
+    if (!scene.image.isEmpty())
+        imageView = AddView(static_cast<std::uint64_t>(scene.image.size()), 0);
 }
 
 // The views and accessors of a mesh: its positions (with their bounds, as the format
 // asks), its texture positions if it has them, its triangles' indices.
-void GltfWriter::Lay(const aiMesh& mesh) {
-    aiVector3D low = mesh.mVertices[0];
-    aiVector3D high = low;
-    for (unsigned v = 1; v < mesh.mNumVertices; ++v) {
-        const aiVector3D& p = mesh.mVertices[v];
-        low = aiVector3D(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
-        high = aiVector3D(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+void GltfWriter::Lay(const ExportScene::Mesh& mesh) {
+    std::array<float, 3> low = mesh.positions[0];
+    std::array<float, 3> high = low;
+    for (const std::array<float, 3>& p : mesh.positions) {
+        for (int i = 0; i < 3; ++i) {
+            low[i] = std::min(low[i], p[i]);
+            high[i] = std::max(high[i], p[i]);
+        }
     }
-    const int vertices = static_cast<int>(mesh.mNumVertices);
+    const int vertices = static_cast<int>(mesh.positions.size());
     QJsonObject attributes;
     const int position = AddAccessor(AddView(12ull * vertices, vertexTarget), vertices, "VEC3", floatType);
     QJsonObject bounds = accessors[position].toObject();
-    bounds["min"] = Floats({low.x, low.y, low.z});
-    bounds["max"] = Floats({high.x, high.y, high.z});
+    bounds["min"] = Floats({low[0], low[1], low[2]});
+    bounds["max"] = Floats({high[0], high[1], high[2]});
     accessors[position] = bounds;
     attributes["POSITION"] = position;
-    if (mesh.HasTextureCoords(0))
+    if (!mesh.texturePositions.empty())
         attributes["TEXCOORD_0"] = AddAccessor(AddView(8ull * vertices, vertexTarget), vertices, "VEC2", floatType);
-    const int indices = 3 * static_cast<int>(mesh.mNumFaces);
+    const int indices = static_cast<int>(mesh.indices.size());
     QJsonObject primitive;
     primitive["attributes"] = attributes;
     primitive["indices"] = AddAccessor(AddView(4ull * indices, indexTarget), indices, "SCALAR", unsignedType);
-    primitive["material"] = static_cast<int>(mesh.mMaterialIndex);
+    primitive["material"] = static_cast<int>(mesh.material);
     primitive["mode"] = 4;
     primitives.append(primitive);
 }
@@ -102,22 +100,20 @@ int GltfWriter::AddAccessor(int view, int count, const char* type, int component
 // texture too (times black), since viewers draw no emission texture on a surface that
 // has none (f3d 1.3), and previews that show the base texture alone show it.
 QJsonObject GltfWriter::Material(unsigned index) const {
-    const aiMaterial& material = *scene.mMaterials[index];
+    const ExportScene::Material& material = scene.materials[index];
     QJsonObject pbr;
     pbr["metallicFactor"] = 0.0;
     pbr["roughnessFactor"] = 1.0;
     QJsonObject out;
-    out["name"] = QString::fromUtf8(material.GetName().C_Str());
-    aiString texture;
-    if (imageView >= 0 && material.GetTexture(aiTextureType_DIFFUSE, 0, &texture) == aiReturn_SUCCESS) {
+    out["name"] = QString::fromStdString(material.name);
+    if (imageView >= 0 && material.textured) {
         pbr["baseColorFactor"] = Floats({0.0f, 0.0f, 0.0f, 1.0f});
         pbr["baseColorTexture"] = QJsonObject{{"index", 0}};
         out["emissiveTexture"] = QJsonObject{{"index", 0}};
         out["emissiveFactor"] = Floats({1.0f, 1.0f, 1.0f});
     } else {
-        aiColor3D colour(1.0f, 1.0f, 1.0f);
-        material.Get(AI_MATKEY_COLOR_DIFFUSE, colour);
-        pbr["baseColorFactor"] = Floats({colour.r, colour.g, colour.b, 1.0f});
+        const std::array<float, 3>& colour = material.colour;
+        pbr["baseColorFactor"] = Floats({colour[0], colour[1], colour[2], 1.0f});
     }
     out["pbrMetallicRoughness"] = pbr;
     return out;
@@ -130,7 +126,7 @@ QJsonObject GltfWriter::Document(const std::string& bufferUri) const {
         // need not be UTF-8.
         buffer["uri"] = QString::fromLatin1(QByteArray::fromStdString(bufferUri).toPercentEncoding());
     QJsonArray materials;
-    for (unsigned i = 0; i < scene.mNumMaterials; ++i)
+    for (unsigned i = 0; i < scene.materials.size(); ++i)
         materials.append(Material(i));
     QJsonObject document{
         {"asset", QJsonObject{{"version", "2.0"}, {"generator", "Vantiro " VANTIRO_VERSION}}},
@@ -144,9 +140,8 @@ QJsonObject GltfWriter::Document(const std::string& bufferUri) const {
         {"buffers", QJsonArray{buffer}},
     };
     if (imageView >= 0) {
-        const bool jpeg = std::strcmp(scene.mTextures[0]->achFormatHint, "jpg") == 0;
         document["images"] = QJsonArray{QJsonObject{{"bufferView", imageView},
-                                                    {"mimeType", jpeg ? "image/jpeg" : "image/png"}}};
+                                                    {"mimeType", scene.imageJpeg ? "image/jpeg" : "image/png"}}};
         // Linear filters with mipmaps, repeating, as the view samples its texture.
         document["samplers"] = QJsonArray{
             QJsonObject{{"magFilter", 9729}, {"minFilter", 9987}, {"wrapS", 10497}, {"wrapT", 10497}}};
@@ -158,36 +153,34 @@ QJsonObject GltfWriter::Document(const std::string& bufferUri) const {
 // In the order of the views: per mesh its positions, texture positions (v turned over,
 // glTF counting it from the image's top) and indices; then the image, padded to four
 // bytes as every view is.
-bool GltfWriter::WriteBuffer(Assimp::IOStream& stream) const {
+bool GltfWriter::WriteBuffer(FileReplacement& file) const {
     std::size_t items = 0;
-    for (unsigned m = 0; m < scene.mNumMeshes; ++m)
-        items += scene.mMeshes[m]->mNumVertices * (scene.mMeshes[m]->HasTextureCoords(0) ? 2u : 1u) +
-                 scene.mMeshes[m]->mNumFaces;
-    BlockWriter out(stream, progress, items);
-    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
-        const aiMesh& mesh = *scene.mMeshes[m];
-        for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
-            out.Add(&mesh.mVertices[v], 3 * sizeof(float));
+    for (const ExportScene::Mesh& mesh : scene.meshes)
+        items += mesh.positions.size() + mesh.texturePositions.size() + mesh.FaceCount();
+    BlockWriter out(file, progress, items);
+    for (const ExportScene::Mesh& mesh : scene.meshes) {
+        for (const std::array<float, 3>& p : mesh.positions) {
+            out.Add(p.data(), sizeof p);
             if (!out.EndItem())
                 return false;
         }
-        for (unsigned v = 0; mesh.HasTextureCoords(0) && v < mesh.mNumVertices; ++v) {
-            const float uv[2] = {mesh.mTextureCoords[0][v].x, 1.0f - mesh.mTextureCoords[0][v].y};
-            out.Add(uv, sizeof uv);
+        for (const std::array<float, 2>& uv : mesh.texturePositions) {
+            const float flipped[2] = {uv[0], 1.0f - uv[1]};
+            out.Add(flipped, sizeof flipped);
             if (!out.EndItem())
                 return false;
         }
-        for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
-            out.Add(mesh.mFaces[f].mIndices, 3 * sizeof(unsigned));
+        for (std::size_t f = 0; f < mesh.FaceCount(); ++f) {
+            out.Add(mesh.indices.data() + 3 * f, 3 * sizeof(unsigned));
             if (!out.EndItem())
                 return false;
         }
     }
     if (imageView >= 0) {
-        const aiTexture& image = *scene.mTextures[0];
         const char zeros[3] = {};
-        out.Add(image.pcData, image.mWidth);
-        out.Add(zeros, Padded(image.mWidth) - image.mWidth);
+        const std::size_t length = static_cast<std::size_t>(scene.image.size());
+        out.Add(scene.image.constData(), length);
+        out.Add(zeros, Padded(length) - length);
     }
     return out.Flush();
 }
@@ -200,18 +193,22 @@ bool GltfWriter::FitsGlb() const {
     return 12 + 8 + Padded(Json({}).size()) + 8 + bufferLength <= UINT32_MAX;
 }
 
-bool GltfWriter::Write(StagingIoSystem& files, const std::string& path, bool binary) {
+bool GltfWriter::Write(StagedFiles& files, const std::string& path, bool binary) {
+    if (binary && !FitsGlb()) {
+        files.Refuse("the model is too large for GLB, which holds 4 GiB at most (.gltf has no such bound)");
+        return false;
+    }
     std::filesystem::path bin(path);
     bin.replace_extension(".bin");
     const QByteArray json = Json(binary ? std::string() : bin.filename().string());
-    const std::unique_ptr<Assimp::IOStream> stream(files.Open(path.c_str(), "wb"));
-    if (stream == nullptr)
+    FileReplacement* file = files.Open(path);
+    if (file == nullptr)
         return false;
     if (!binary) {
         // The JSON names the buffer by its URI, a string of its own.
         const std::string uri = "\"" + bin.filename().string() + "\"";
-        const std::unique_ptr<Assimp::IOStream> buffer(files.OpenNamed(bin.string(), path, uri));
-        return buffer != nullptr && WriteBuffer(*buffer) && Put(*stream, json.constData(), json.size());
+        FileReplacement* buffer = files.OpenNamed(bin.string(), path, uri);
+        return buffer != nullptr && WriteBuffer(*buffer) && Put(*file, json.constData(), json.size());
     }
     // The header, the JSON chunk padded with spaces and the binary chunk.
     const std::uint32_t jsonLength = static_cast<std::uint32_t>(Padded(json.size()));
@@ -220,7 +217,7 @@ bool GltfWriter::Write(StagingIoSystem& files, const std::string& path, bool bin
                                      jsonLength, 0x4E4F534Au};
     const std::string spaces(jsonLength - json.size(), ' ');
     const std::uint32_t binHeader[2] = {static_cast<std::uint32_t>(bufferLength), 0x004E4942u};
-    return Put(*stream, header, sizeof header) && Put(*stream, json.constData(), json.size()) &&
-           Put(*stream, spaces.data(), spaces.size()) && Put(*stream, binHeader, sizeof binHeader) &&
-           WriteBuffer(*stream);
+    return Put(*file, header, sizeof header) && Put(*file, json.constData(), json.size()) &&
+           Put(*file, spaces.data(), spaces.size()) && Put(*file, binHeader, sizeof binHeader) &&
+           WriteBuffer(*file);
 }

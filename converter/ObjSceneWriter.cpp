@@ -1,12 +1,9 @@
 #include "ObjSceneWriter.h"
 
-#include <assimp/IOStream.hpp>
-#include <assimp/scene.h>
 #include <filesystem>
-#include <memory>
 
 #include "BlockWriter.h"
-#include "StagingIoSystem.h"
+#include "StagedFiles.h"
 
 namespace {
 
@@ -15,26 +12,22 @@ bool EndLine(BlockWriter& out) {
     return out.EndItem();
 }
 
-std::size_t LineCount(const aiScene& scene) {
+std::size_t LineCount(const ExportScene& scene) {
     std::size_t lines = 0;
-    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
-        const aiMesh& mesh = *scene.mMeshes[m];
-        lines += mesh.mNumVertices * (mesh.HasTextureCoords(0) ? 2u : 1u) + mesh.mNumFaces;
-    }
+    for (const ExportScene::Mesh& mesh : scene.meshes)
+        lines += mesh.positions.size() + mesh.texturePositions.size() + mesh.FaceCount();
     return lines;
 }
 
-bool Vertices(BlockWriter& out, const aiScene& scene) {
-    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
-        const aiMesh& mesh = *scene.mMeshes[m];
-        for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
-            const aiVector3D& p = mesh.mVertices[v];
+bool Vertices(BlockWriter& out, const ExportScene& scene) {
+    for (const ExportScene::Mesh& mesh : scene.meshes) {
+        for (const auto& p : mesh.positions) {
             out.Add("v ");
-            out.AddNumber(p.x);
+            out.AddNumber(p[0]);
             out.Add(" ");
-            out.AddNumber(p.y);
+            out.AddNumber(p[1]);
             out.Add(" ");
-            out.AddNumber(p.z);
+            out.AddNumber(p[2]);
             if (!EndLine(out))
                 return false;
         }
@@ -42,12 +35,12 @@ bool Vertices(BlockWriter& out, const aiScene& scene) {
     return true;
 }
 
-bool TexturePositions(BlockWriter& out, const aiMesh& mesh) {
-    for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
+bool TexturePositions(BlockWriter& out, const ExportScene::Mesh& mesh) {
+    for (const auto& uv : mesh.texturePositions) {
         out.Add("vt ");
-        out.AddNumber(mesh.mTextureCoords[0][v].x);
+        out.AddNumber(uv[0]);
         out.Add(" ");
-        out.AddNumber(mesh.mTextureCoords[0][v].y);
+        out.AddNumber(uv[1]);
         if (!EndLine(out))
             return false;
     }
@@ -56,22 +49,22 @@ bool TexturePositions(BlockWriter& out, const aiMesh& mesh) {
 
 // Faces of a mesh whose vertices follow first vertices of other meshes; a textured
 // mesh's corners name the texture position of the same number.
-bool Faces(BlockWriter& out, const aiMesh& mesh, unsigned long first, unsigned long firstTexture) {
-    const char* name = mesh.mName.C_Str();
+bool Faces(BlockWriter& out, const ExportScene::Mesh& mesh, unsigned long first, unsigned long firstTexture) {
     out.Add("g ");
-    out.Add(name);
+    out.Add(mesh.name);
     out.Add("\nusemtl ");
-    out.Add(name);
+    out.Add(mesh.name);
     out.Add("\n");
-    for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
-        const aiFace& face = mesh.mFaces[f];
+    const bool textured = !mesh.texturePositions.empty();
+    std::size_t corner = 0;
+    for (std::size_t f = 0; f < mesh.FaceCount(); ++f) {
         out.Add("f");
-        for (unsigned k = 0; k < face.mNumIndices; ++k) {
+        for (const std::size_t end = corner + mesh.FaceSize(f); corner < end; ++corner) {
             out.Add(" ");
-            out.AddNumber(first + face.mIndices[k]);
-            if (mesh.HasTextureCoords(0)) {
+            out.AddNumber(first + mesh.indices[corner]);
+            if (textured) {
                 out.Add("/");
-                out.AddNumber(firstTexture + face.mIndices[k]);
+                out.AddNumber(firstTexture + mesh.indices[corner]);
             }
         }
         if (!EndLine(out))
@@ -82,51 +75,44 @@ bool Faces(BlockWriter& out, const aiMesh& mesh, unsigned long first, unsigned l
 
 }  // namespace
 
-ObjSceneWriter::ObjSceneWriter(const aiScene& scene, ProgDlg& progress) : scene(scene), progress(progress) {}
+ObjSceneWriter::ObjSceneWriter(const ExportScene& scene, ProgDlg& progress) : scene(scene), progress(progress) {}
 
 std::string ObjSceneWriter::Materials() const {
     std::string text = "# Written by Vantiro " VANTIRO_VERSION "\n";
-    for (unsigned i = 0; i < scene.mNumMaterials; ++i) {
-        const aiMaterial& material = *scene.mMaterials[i];
-        aiColor3D colour(1.0f, 1.0f, 1.0f);
-        material.Get(AI_MATKEY_COLOR_DIFFUSE, colour);
-        text += "\nnewmtl " + std::string(material.GetName().C_Str()) + "\nKd " + std::to_string(colour.r) + " " +
-                std::to_string(colour.g) + " " + std::to_string(colour.b) + "\n";
-        aiString texture;
-        if (material.GetTexture(aiTextureType_DIFFUSE, 0, &texture) == aiReturn_SUCCESS)
-            text += "map_Kd " + std::string(texture.C_Str()) + "\n";
+    for (const ExportScene::Material& material : scene.materials) {
+        text += "\nnewmtl " + material.name + "\nKd " + std::to_string(material.colour[0]) + " " +
+                std::to_string(material.colour[1]) + " " + std::to_string(material.colour[2]) + "\n";
+        if (!material.texture.empty())
+            text += "map_Kd " + material.texture + "\n";
     }
     return text;
 }
 
-bool ObjSceneWriter::Write(StagingIoSystem& files, const std::string& path) const {
+bool ObjSceneWriter::Write(StagedFiles& files, const std::string& path) const {
     std::filesystem::path mtl(path);
     mtl.replace_extension(".mtl");
-    const std::string materials = Materials();
     const std::string libraryLine = "mtllib " + mtl.filename().string() + "\n";
-    const std::unique_ptr<Assimp::IOStream> library(files.OpenNamed(mtl.string(), path, libraryLine));
-    if (library == nullptr || library->Write(materials.data(), 1, materials.size()) != materials.size())
+    FileReplacement* library = files.OpenNamed(mtl.string(), path, libraryLine);
+    if (library == nullptr || !library->Append(Materials()))
         return false;
-    const std::unique_ptr<Assimp::IOStream> stream(files.Open(path.c_str(), "wb"));
-    if (stream == nullptr)
+    FileReplacement* file = files.Open(path);
+    if (file == nullptr)
         return false;
-    BlockWriter out(*stream, progress, LineCount(scene));
+    BlockWriter out(*file, progress, LineCount(scene));
     out.Add("# Written by Vantiro " VANTIRO_VERSION "\n");
     out.Add(libraryLine);
     if (!Vertices(out, scene))
         return false;
+    for (const ExportScene::Mesh& mesh : scene.meshes)
+        if (!TexturePositions(out, mesh))
+            return false;
     unsigned long first = 1;
     unsigned long firstTexture = 1;
-    for (unsigned m = 0; m < scene.mNumMeshes; ++m)
-        if (scene.mMeshes[m]->HasTextureCoords(0) && !TexturePositions(out, *scene.mMeshes[m]))
-            return false;
-    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
-        const aiMesh& mesh = *scene.mMeshes[m];
+    for (const ExportScene::Mesh& mesh : scene.meshes) {
         if (!Faces(out, mesh, first, firstTexture))
             return false;
-        first += mesh.mNumVertices;
-        if (mesh.HasTextureCoords(0))
-            firstTexture += mesh.mNumVertices;
+        first += mesh.positions.size();
+        firstTexture += mesh.texturePositions.size();
     }
     return out.Flush();
 }

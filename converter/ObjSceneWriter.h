@@ -2,9 +2,10 @@
 
 #include <string>
 
+#include "ExportScene.h"
+
 class ProgDlg;
-class StagingIoSystem;
-struct aiScene;
+class StagedFiles;
 
 // Wavefront OBJ written from an export scene, with its .mtl beside it: every vertex
 // once, the textured mesh's texture positions once each, each mesh a group with its
@@ -12,15 +13,15 @@ struct aiScene;
 // the text goes out in blocks, the progress moving over them.
 class ObjSceneWriter {
 public:
-    ObjSceneWriter(const aiScene& scene, ProgDlg& progress);
+    ObjSceneWriter(const ExportScene& scene, ProgDlg& progress);
 
     // Writes path and its .mtl through files, each material's texture as the scene names
     // it. False when a file could not be written.
-    bool Write(StagingIoSystem& files, const std::string& path) const;
+    bool Write(StagedFiles& files, const std::string& path) const;
 
 private:
     std::string Materials() const;
 
-    const aiScene& scene;
+    const ExportScene& scene;
     ProgDlg& progress;
 };

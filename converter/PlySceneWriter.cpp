@@ -1,33 +1,30 @@
 #include "PlySceneWriter.h"
 
-#include <assimp/IOStream.hpp>
-#include <assimp/scene.h>
+#include <algorithm>
+#include <array>
 #include <cstdint>
-#include <memory>
 
 #include "BlockWriter.h"
-#include "StagingIoSystem.h"
+#include "StagedFiles.h"
 
 // A face of more than 255 corners has its count written as a uint, as uchar cannot hold it.
-PlySceneWriter::PlySceneWriter(const aiScene& scene, ProgDlg& progress) : scene(scene), progress(progress) {
-    for (unsigned m = 0; m < scene.mNumMeshes; ++m)
-        for (unsigned f = 0; f < scene.mMeshes[m]->mNumFaces; ++f)
-            wideCounts = wideCounts || scene.mMeshes[m]->mFaces[f].mNumIndices > 255;
+PlySceneWriter::PlySceneWriter(const ExportScene& scene, ProgDlg& progress) : scene(scene), progress(progress) {
+    for (const ExportScene::Mesh& mesh : scene.meshes)
+        wideCounts = wideCounts || std::any_of(mesh.faceSizes.begin(), mesh.faceSizes.end(),
+                                               [](unsigned size) { return size > 255; });
 }
 
 std::string PlySceneWriter::Header() const {
     std::size_t vertices = 0;
     std::size_t faces = 0;
     std::string texture;
-    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
-        vertices += scene.mMeshes[m]->mNumVertices;
-        faces += scene.mMeshes[m]->mNumFaces;
+    for (const ExportScene::Mesh& mesh : scene.meshes) {
+        vertices += mesh.positions.size();
+        faces += mesh.FaceCount();
     }
-    for (unsigned i = 0; i < scene.mNumMaterials; ++i) {
-        aiString name;
-        if (scene.mMaterials[i]->GetTexture(aiTextureType_DIFFUSE, 0, &name) == aiReturn_SUCCESS)
-            texture = "comment TextureFile " + std::string(name.C_Str()) + "\n";
-    }
+    for (const ExportScene::Material& material : scene.materials)
+        if (!material.texture.empty())
+            texture = "comment TextureFile " + material.texture + "\n";
     return "ply\nformat binary_little_endian 1.0\ncomment Written by Vantiro " VANTIRO_VERSION "\n" + texture +
            "element vertex " + std::to_string(vertices) +
            "\nproperty float x\nproperty float y\nproperty float z\n"
@@ -37,41 +34,40 @@ std::string PlySceneWriter::Header() const {
 }
 
 // The vertices of every mesh, then the faces, their corners numbered across the meshes.
-bool PlySceneWriter::Write(StagingIoSystem& files, const std::string& path) const {
-    const std::unique_ptr<Assimp::IOStream> stream(files.Open(path.c_str(), "wb"));
-    if (stream == nullptr)
+bool PlySceneWriter::Write(StagedFiles& files, const std::string& path) const {
+    FileReplacement* file = files.Open(path);
+    if (file == nullptr)
         return false;
     std::size_t items = 0;
-    for (unsigned m = 0; m < scene.mNumMeshes; ++m)
-        items += scene.mMeshes[m]->mNumVertices + scene.mMeshes[m]->mNumFaces;
-    BlockWriter out(*stream, progress, items);
+    for (const ExportScene::Mesh& mesh : scene.meshes)
+        items += mesh.positions.size() + mesh.FaceCount();
+    BlockWriter out(*file, progress, items);
     out.Add(Header());
-    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
-        const aiMesh& mesh = *scene.mMeshes[m];
-        for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
-            const aiVector3D uv = mesh.HasTextureCoords(0) ? mesh.mTextureCoords[0][v] : aiVector3D();
-            const aiVector3D& p = mesh.mVertices[v];
-            const float record[7] = {p.x, p.y, p.z, uv.x, uv.y, uv.x, uv.y};
+    for (const ExportScene::Mesh& mesh : scene.meshes) {
+        for (std::size_t v = 0; v < mesh.positions.size(); ++v) {
+            const std::array<float, 2> uv =
+                mesh.texturePositions.empty() ? std::array<float, 2>{} : mesh.texturePositions[v];
+            const std::array<float, 3>& p = mesh.positions[v];
+            const float record[7] = {p[0], p[1], p[2], uv[0], uv[1], uv[0], uv[1]};
             out.Add(record, sizeof record);
             if (!out.EndItem())
                 return false;
         }
     }
     std::uint32_t first = 0;
-    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
-        const aiMesh& mesh = *scene.mMeshes[m];
-        for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
-            const aiFace& face = mesh.mFaces[f];
-            const std::uint32_t count = face.mNumIndices;
+    for (const ExportScene::Mesh& mesh : scene.meshes) {
+        std::size_t corner = 0;
+        for (std::size_t f = 0; f < mesh.FaceCount(); ++f) {
+            const std::uint32_t count = mesh.FaceSize(f);
             out.Add(&count, wideCounts ? sizeof count : 1);
-            for (unsigned k = 0; k < face.mNumIndices; ++k) {
-                const std::uint32_t corner = first + face.mIndices[k];
-                out.Add(&corner, sizeof corner);
+            for (const std::size_t end = corner + count; corner < end; ++corner) {
+                const std::uint32_t number = first + mesh.indices[corner];
+                out.Add(&number, sizeof number);
             }
             if (!out.EndItem())
                 return false;
         }
-        first += mesh.mNumVertices;
+        first += static_cast<std::uint32_t>(mesh.positions.size());
     }
     return out.Flush();
 }

@@ -6,15 +6,14 @@
 #include "ModelSource.h"
 
 class ProgDlg;
-struct aiScene;
 
-// Writes a model in the file format that the output's extension names, through Assimp's
-// exporters: each plane a face with the same corners, each textured triangle with the
-// texture coordinates the view draws at its corners, or the plain pixel positions. A
-// failed write leaves no file behind.
+// Writes a model in the file format that the output's extension names: each plane a face
+// with the same corners, each textured triangle with the texture coordinates the view
+// draws at its corners, or the plain pixel positions. A failed write leaves no file
+// behind.
 class ShapeExporter {
 public:
-    // A format that can be written, as the table of formats gives it.
+    // A format that can be written: a row of the table of formats.
     struct Format;
 
     // The shape of source is released once the scene is built; progress tells both steps.
@@ -33,12 +32,10 @@ public:
     bool Write(const std::string& path);
 
 private:
-    // Writes the scene, and the texture beside it if one is named, through the staging
+    // Writes the scene, and the texture beside it if one is named, through the staged
     // files; false, with the reason told, when any of them cannot be written.
-    bool Save(const aiScene& scene, const Format& format, const std::string& path,
+    bool Save(const ExportScene& scene, const Format& format, const std::string& path,
               const std::string& besideTexture) const;
-    void BuildScene(ExportScene& built, const ExportScene::Form& form, const std::string& textureReference,
-                    bool embedTexture) const;
     // A texture image file beside path: path's name with the image's extension.
     std::string TextureBeside(const std::string& path) const;
 

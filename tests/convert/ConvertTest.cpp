@@ -226,6 +226,38 @@ const PolygonCase polygonCases[] = {
 INSTANTIATE_TEST_SUITE_P(Formats, ConvertPolygonTest, testing::ValuesIn(polygonCases),
                          RowName());
 
+// Each facet of an STL file has the normal of its own corners, which slicers and viewers
+// shade by: on the globe every point is a corner of facets of other slopes, whose mean is
+// degrees off. The header names the program.
+TEST(ConvertStl, GivesEachFacetTheNormalOfItsCorners) {
+    const ScratchFolder folder;
+    const std::string out = folder.Path("globe.stl");
+    ASSERT_EQ(RunConvert({QString::fromStdString(examples + "/globe.fsd"), QString::fromStdString(out)}).status, 0);
+    std::string header = "Written by Vantiro " VANTIRO_VERSION;
+    header.resize(80, '\0');
+    EXPECT_EQ(ReadFile(out).substr(0, 80), header);
+    Assimp::Importer importer;
+    const aiScene* scene = Import(importer, out);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->mNumMeshes, 1u);
+    const aiMesh& mesh = *scene->mMeshes[0];
+    ASSERT_TRUE(mesh.HasNormals());
+    ASSERT_EQ(mesh.mNumFaces, 960u);
+    for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+        const unsigned* corner = mesh.mFaces[f].mIndices;
+        const aiVector3D& a = mesh.mVertices[corner[0]];
+        const aiVector3D u = mesh.mVertices[corner[1]] - a;
+        const aiVector3D v = mesh.mVertices[corner[2]] - a;
+        const double n[3] = {double(u.y) * v.z - double(u.z) * v.y, double(u.z) * v.x - double(u.x) * v.z,
+                             double(u.x) * v.y - double(u.y) * v.x};
+        const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        const aiVector3D& written = mesh.mNormals[corner[0]];
+        EXPECT_NEAR(written.x, n[0] / length, 1e-6) << "facet " << f;
+        EXPECT_NEAR(written.y, n[1] / length, 1e-6) << "facet " << f;
+        EXPECT_NEAR(written.z, n[2] / length, 1e-6) << "facet " << f;
+    }
+}
+
 // Only the textured triangle has texture coordinates; the square has none of its own.
 TEST(ConvertTexture, LeavesUntexturedPlanesUntextured) {
     ScratchFolder model;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <assimp/DefaultIOSystem.h>
+#include <cstddef>
 #include <list>
 #include <string>
 
@@ -8,30 +8,40 @@
 
 class ExistingFile;
 
-// The exporter's files system: every file opened for writing is written under a
-// temporary name beside it and put in place by Commit, so that a failed or stopped export
-// leaves every file as it was. Files that were not committed are removed with the object,
-// or by a termination signal. A device, a FIFO or a socket is never replaced: a file to be
+// The files of one export, each written under a temporary name beside its target and all
+// put in place by Commit, so that a failed or stopped export leaves every file as it was.
+// Files that were not committed are removed with the object, or by a termination signal
+// (see TemporaryFiles). A device, a FIFO or a socket is never replaced: a file to be
 // written in its place is refused, as is a file beside the output that is not the
-// export's own (see OpenNamed and Stage).
-class StagingIoSystem : public Assimp::DefaultIOSystem {
+// export's own (see OpenNamed and Stage). In use:
+//
+//     StagedFiles files;
+//     FileReplacement* out = files.Open("model.obj");
+//     if (out == nullptr || !out->Append(text) || !files.Commit("model.obj"))
+//         tell(files.Error());
+class StagedFiles {
 public:
-    StagingIoSystem() = default;
-    StagingIoSystem(const StagingIoSystem&) = delete;
-    StagingIoSystem& operator=(const StagingIoSystem&) = delete;
+    StagedFiles() = default;
+    StagedFiles(const StagedFiles&) = delete;
+    StagedFiles& operator=(const StagedFiles&) = delete;
 
-    Assimp::IOStream* Open(const char* file, const char* mode = "rb") override;
+    // Opens path for writing: the file to write with Append, which stays this object's.
+    // Null when path is refused or the file cannot be made; Error tells why.
+    FileReplacement* Open(const std::string& path);
     // Opens for writing a file that output names by reference (its material library, its
     // buffer). A file of that name is replaced only when the present output names it
     // likewise, as an export to output made it; any other is refused.
-    Assimp::IOStream* OpenNamed(const std::string& path, const std::string& output, const std::string& reference);
+    FileReplacement* OpenNamed(const std::string& path, const std::string& output, const std::string& reference);
     // Writes data (a copy of the texture) to path the same way. A file of that name is
     // replaced only when it holds the same bytes; any other is refused, as it may be
     // another model's own texture.
-    bool Stage(const std::string& path, const char* data, size_t size);
+    bool Stage(const std::string& path, const char* data, std::size_t size);
+    // Refuses the whole export for a reason of the writer's own (the model does not fit
+    // the format): Commit then fails and Error gives reason as it is.
+    void Refuse(const std::string& reason);
     // Gives every staged file its own name, the one named last last, so that last
     // appears only with all the files beside it. False, with Error() set, when any
-    // write or renaming failed, or a termination signal came meanwhile: every file
+    // write, sync or renaming failed, or a termination signal came meanwhile: every file
     // replaced by then is put back, and every new one removed. Once the files are in
     // place the export is done: termination signals are held back from then on, and
     // the process ends as it would have without them.
@@ -53,7 +63,9 @@ private:
     };
 
     // Stages target unless refusal is given; null when refused or failed.
-    Assimp::IOStream* Add(const std::string& target, const std::string& refusal);
+    FileReplacement* Add(const std::string& target, const std::string& refusal);
+    // Whether every file is written whole and on the disk, and nothing refused.
+    bool Ready();
     static std::string NodeRefusal(const ExistingFile& existing);
     static bool Place(Entry& entry);
     static bool KeepBackup(Entry& entry);
@@ -61,4 +73,6 @@ private:
     void DropBackups();
 
     std::list<Entry> staged;
+    // The reason given to Refuse; empty while there is none.
+    std::string writerRefusal;
 };

@@ -1,23 +1,20 @@
-#include "StagingIoSystem.h"
+#include "StagedFiles.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <string_view>
 #include <unistd.h>
 
 #include "ExistingFile.h"
 #include "SignalBlock.h"
-#include "StagedFile.h"
 
-Assimp::IOStream* StagingIoSystem::Open(const char* file, const char* mode) {
-    if (std::strchr(mode, 'w') == nullptr)
-        return DefaultIOSystem::Open(file, mode);
-    return Add(file, NodeRefusal(ExistingFile(file)));
+FileReplacement* StagedFiles::Open(const std::string& path) {
+    return Add(path, NodeRefusal(ExistingFile(path)));
 }
 
-Assimp::IOStream* StagingIoSystem::OpenNamed(const std::string& path, const std::string& output,
-                                            const std::string& reference) {
+FileReplacement* StagedFiles::OpenNamed(const std::string& path, const std::string& output,
+                                        const std::string& reference) {
     const ExistingFile existing(path);
     std::string refusal = NodeRefusal(existing);
     if (refusal.empty() && existing.IsFile() && !ExistingFile(output).HeadHolds(reference))
@@ -25,21 +22,24 @@ Assimp::IOStream* StagingIoSystem::OpenNamed(const std::string& path, const std:
     return Add(path, refusal);
 }
 
-bool StagingIoSystem::Stage(const std::string& path, const char* data, size_t size) {
+bool StagedFiles::Stage(const std::string& path, const char* data, std::size_t size) {
     const ExistingFile existing(path);
     std::string refusal = NodeRefusal(existing);
     if (refusal.empty() && existing.IsFile() && !existing.Holds(data, size))
         refusal = "kept, as it holds other bytes than the texture";
-    std::unique_ptr<Assimp::IOStream> stream(Add(path, refusal));
-    return stream != nullptr && stream->Write(data, 1, size) == size;
+    FileReplacement* file = Add(path, refusal);
+    return file != nullptr && file->Append(std::string_view(data, size));
+}
+
+void StagedFiles::Refuse(const std::string& reason) {
+    writerRefusal = reason;
 }
 
 // Termination signals wait until the files are all in place or all put back, so that
 // the folder is never left between the two.
-bool StagingIoSystem::Commit(const std::string& last) {
-    for (const Entry& entry : staged)
-        if (entry.file.error != 0 || !entry.refusal.empty())
-            return false;
+bool StagedFiles::Commit(const std::string& last) {
+    if (!Ready())
+        return false;
     SignalBlock block;
     bool whole = true;
     for (Entry& entry : staged)
@@ -58,7 +58,9 @@ bool StagingIoSystem::Commit(const std::string& last) {
     return whole;
 }
 
-std::string StagingIoSystem::Error() const {
+std::string StagedFiles::Error() const {
+    if (!writerRefusal.empty())
+        return writerRefusal;
     for (const Entry& entry : staged) {
         if (!entry.refusal.empty())
             return entry.file.target + ": " + entry.refusal;
@@ -68,27 +70,35 @@ std::string StagingIoSystem::Error() const {
     return {};
 }
 
-Assimp::IOStream* StagingIoSystem::Add(const std::string& target, const std::string& refusal) {
+FileReplacement* StagedFiles::Add(const std::string& target, const std::string& refusal) {
     Entry& entry = staged.emplace_back();
     entry.file.target = target;
     entry.refusal = refusal;
-    if (!refusal.empty() || !entry.file.Create(target))
-        return nullptr;
-    auto stream = std::make_unique<StagedFile>(entry.file.temporary, entry.file.error);
-    return entry.file.error != 0 ? nullptr : stream.release();
+    return refusal.empty() && entry.file.Create(target) ? &entry.file : nullptr;
+}
+
+// The syncs come before any renaming: a full disk that shows only now fails the export
+// with every file as it was.
+bool StagedFiles::Ready() {
+    if (!writerRefusal.empty())
+        return false;
+    for (Entry& entry : staged)
+        if (entry.file.error != 0 || !entry.refusal.empty() || !entry.file.Sync())
+            return false;
+    return true;
 }
 
 // A renaming takes the name of anything but a folder, and only a regular file or a link
 // can be given it back; nodes are refused when staged, and again here, should one have
 // come since.
-std::string StagingIoSystem::NodeRefusal(const ExistingFile& existing) {
+std::string StagedFiles::NodeRefusal(const ExistingFile& existing) {
     const std::string kind = existing.NodeKind();
     return kind.empty() ? std::string() : "is " + kind + ", which is never replaced";
 }
 
 // The file that the target names is kept as a backup first, then the staged file takes
 // its name.
-bool StagingIoSystem::Place(Entry& entry) {
+bool StagedFiles::Place(Entry& entry) {
     if (!KeepBackup(entry))
         return false;
     entry.placed = entry.file.Commit();
@@ -99,7 +109,7 @@ bool StagingIoSystem::Place(Entry& entry) {
 // goes missing; where the file system has no hard links it is renamed to it. A folder is
 // left for the renaming to refuse; a node is refused. False, with the entry's error or
 // refusal set, when the file cannot be kept.
-bool StagingIoSystem::KeepBackup(Entry& entry) {
+bool StagedFiles::KeepBackup(Entry& entry) {
     const ExistingFile existing(entry.file.target);
     entry.refusal = NodeRefusal(existing);
     if (!entry.refusal.empty())
@@ -127,7 +137,7 @@ bool StagingIoSystem::KeepBackup(Entry& entry) {
 }
 
 // Undoes the renames: each replaced file gets its name back, each new one goes.
-void StagingIoSystem::PutBack() {
+void StagedFiles::PutBack() {
     for (Entry& entry : staged) {
         if (!entry.placed)
             continue;
@@ -145,7 +155,7 @@ void StagingIoSystem::PutBack() {
             entry.backup.Commit();
 }
 
-void StagingIoSystem::DropBackups() {
+void StagedFiles::DropBackups() {
     for (Entry& entry : staged)
         entry.backup.Discard();
 }
