@@ -1,5 +1,5 @@
-// Time and peak memory of vantiro-convert writing the start-up model as .glb, .obj and
-// .ply, against Assimp's own command-line tool converting the same mesh from OBJ, at
+// Time and peak memory of vantiro-convert writing the start-up model as .glb, .obj, .ply
+// and .stl, against Assimp's own command-line tool converting the same mesh from OBJ, at
 // about one and four million textured triangles (or the grid sizes given). The runs of
 // the two take turns; prints the runs, the medians and their ratios. Run it under
 // taskset to measure on fewer processors (taskset -c 0,1 vantiro-bench-convert):
@@ -39,7 +39,7 @@ struct Format {
     const char* assimpId;
 };
 
-constexpr Format formats[] = {{"glb", "glb2"}, {"obj", "obj"}, {"ply", "plyb"}};
+constexpr Format formats[] = {{"glb", "glb2"}, {"obj", "obj"}, {"ply", "plyb"}, {"stl", "stlb"}};
 
 bool Measure(const StartupModel& model, const Format& format, int runs) {
     const std::string ours = model.folder + "/ours." + format.extension;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "FileReplacement.h"
@@ -101,6 +102,22 @@ TEST(FileReplacement, NotCommittedGoesAndTheTargetStays) {
     EXPECT_EQ(Names(folder), std::vector<std::string>{"model.obj"});
 }
 
+// Pieces appended land one after the other, and the target changes at the commit.
+TEST(FileReplacement, AppendsPieceAfterPiece) {
+    const ScratchFolder folder;
+    const std::string target = folder.Write("model.obj", "earlier file");
+    FileReplacement staged;
+    ASSERT_TRUE(staged.Create(target));
+    ASSERT_TRUE(staged.Append("v 0 0 0\n"));
+    ASSERT_TRUE(staged.Append(std::string(100000, 'v')));
+    ASSERT_TRUE(staged.Append("\nf 1 1 1\n"));
+    ASSERT_TRUE(staged.Sync());
+    EXPECT_EQ(ReadFile(target), "earlier file");
+    ASSERT_TRUE(staged.Commit());
+    EXPECT_EQ(ReadFile(target), "v 0 0 0\n" + std::string(100000, 'v') + "\nf 1 1 1\n");
+    EXPECT_EQ(Names(folder), std::vector<std::string>{"model.obj"});
+}
+
 struct StopRow {
     const char* name;
     int signal;
@@ -162,6 +179,31 @@ TEST(FileReplacementHandledDeathTest, AHandledSignalKeepsItsHandler) {
             output.Create(folder.Path("out.png"));
             std::raise(SIGALRM);
             std::exit(handled == 1 && fs::exists(output.temporary) ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// A piece beyond the limit of a file's size (whose signal is ignored, as by a writer that
+// checks its writes) fails with the reason; the temporary file goes, a later piece fails
+// at once, and the target stays.
+TEST(FileReplacementLimitDeathTest, APieceBeyondTheSizeLimitLeavesTheTarget) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const ScratchFolder folder;
+            const std::string target = folder.Write("model.obj", "earlier file");
+            rlimit limit = {};
+            limit.rlim_cur = 4096;
+            limit.rlim_max = RLIM_INFINITY;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            FileReplacement staged;
+            const bool refused = staged.Create(target) && staged.Append(std::string(1000, 'v')) &&
+                                 !staged.Append(std::string(8192, 'f'));
+            const bool told = staged.error == EFBIG && staged.temporary.empty() && !staged.Append("f");
+            const bool kept =
+                ReadFile(target) == "earlier file" && Names(folder) == std::vector<std::string>{"model.obj"};
+            std::exit(refused && told && kept ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
 }
