@@ -54,6 +54,7 @@ namespace {
 using Format = ShapeExporter::Format;
 
 // Binary PLY and STL: the forms that tools read fastest and that keep every float exact.
+//
 // Every format ends a name at a line break. OBJ and its material library have no escape
 // at all: '#' starts a comment there. A .gltf file names its buffer file by a URI, where
 // '%', '#' and '?' have meanings of their own; Assimp's reader, the one at hand, takes no
