@@ -62,8 +62,10 @@ bool OutputFile::WriteInPlace(int descriptor, off_t oldSize, const std::string& 
     if (written && (!FileReplacement::WriteAll(descriptor, data) ||
                     ftruncate(descriptor, static_cast<off_t>(data.size())) != 0)) {
         written = Fail();
-        FileReplacement::WriteAll(descriptor, old);
-        ftruncate(descriptor, oldSize);
+        // The old bytes go back as far as the write reached: a limit that stopped the write
+        // stops them at the same place, so that their own failure tells nothing more.
+        if (FileReplacement::WriteAll(descriptor, old) && ftruncate(descriptor, oldSize) != 0)
+            error += " (and its old size could not be put back)";
     }
     const bool closed = close(descriptor) == 0;
     return written && (closed || Fail());
