@@ -4,8 +4,7 @@
 #include "CommandLineParser.h"
 
 int CommandLine::Parse(int argc, char** argv) {
-    CommandLineParser parser("vantiro", Usage(), Version());
-    parser.help = Help();
+    CommandLineParser parser("vantiro", Help(), Version());
     const int status = parser.Parse(std::vector<std::string>(argv, argv + argc));
     files = parser.operands;
     return status;
@@ -19,7 +18,8 @@ std::string CommandLine::Usage() {
            "shape files dropped on it are loaded one after the other.\n"
            "\n"
            "  -h, --help     show this text and exit\n"
-           "  -V, --version  show the version and exit\n";
+           "  -V, --version  show the version and exit\n"
+           "  --             end the options: every argument after it is a file\n";
 }
 
 std::string CommandLine::Help() {
@@ -34,5 +34,5 @@ std::string CommandLine::Help() {
 }
 
 std::string CommandLine::Version() {
-    return "Vantiro " VANTIRO_VERSION "\n";
+    return "Vantiro " VANTIRO_VERSION;
 }

@@ -3,8 +3,17 @@
 #include <cstdio>
 #include <utility>
 
-CommandLineParser::CommandLineParser(std::string program, std::string usage, std::string version)
-    : program(std::move(program)), usage(std::move(usage)), help(this->usage), version(std::move(version)) {}
+namespace {
+
+// What --version tells after the program's name and version.
+constexpr const char* copyright =
+    "Copyright (C) 2026 The Vantiro developers\n"
+    "License MIT <https://spdx.org/licenses/MIT.html>: free to change and redistribute, without warranty.\n";
+
+}  // namespace
+
+CommandLineParser::CommandLineParser(std::string program, std::string help, std::string version)
+    : program(std::move(program)), help(std::move(help)), version(std::move(version)) {}
 
 void CommandLineParser::AddFlag(const std::string& name, bool& flag) {
     options.push_back({name, &flag, nullptr});
@@ -34,7 +43,7 @@ int CommandLineParser::TakeOption(const std::vector<std::string>& arguments, std
     if (argument == "-h" || argument == "--help")
         return Answer(help);
     if (argument == "-V" || argument == "--version")
-        return Answer(version);
+        return Answer(version + "\n" + copyright);
     const std::size_t equals = argument.find('=');
     const std::string name = argument.substr(0, equals);
     const Option* option = Find(name);
@@ -49,10 +58,7 @@ int CommandLineParser::TakeOption(const std::vector<std::string>& arguments, std
     if (equals == std::string::npos && i + 1 == arguments.size())
         return Refuse("option " + name + " needs a value");
     const std::string wrong = option->read(equals == std::string::npos ? arguments[++i] : argument.substr(equals + 1));
-    if (wrong.empty())
-        return -1;
-    Tell(wrong);
-    return 2;
+    return wrong.empty() ? -1 : Refuse(wrong);
 }
 
 const CommandLineParser::Option* CommandLineParser::Find(const std::string& name) const {
@@ -81,6 +87,6 @@ void CommandLineParser::Tell(const std::string& text) const {
 
 int CommandLineParser::Refuse(const std::string& text) const {
     Tell(text);
-    std::fputs(usage.c_str(), stderr);
+    std::fprintf(stderr, "Try '%s --help' for more information.\n", program.c_str());
     return 2;
 }

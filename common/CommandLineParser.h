@@ -13,9 +13,10 @@ public:
     // Reads an option's value; returns why it cannot be taken, or an empty text.
     using ValueReader = std::function<std::string(const std::string& value)>;
 
-    // program: the name that every message starts with; usage: the text written after a
-    // bad command line, and by --help unless help is set; version: the text of --version.
-    CommandLineParser(std::string program, std::string usage, std::string version);
+    // program: the name that every message starts with; help: the text of --help;
+    // version: the first line of --version, the program's name and version (GNU's form:
+    // the copyright and the licence follow it).
+    CommandLineParser(std::string program, std::string help, std::string version);
 
     // An option without a value: flag is set when it is given.
     void AddFlag(const std::string& name, bool& flag);
@@ -25,19 +26,18 @@ public:
     // arguments: the command line, the program's name first. -1 to go on with operands;
     // otherwise the exit status: 0 once --help or --version has been answered on standard
     // output (1 when that output cannot be written), 2 for a bad command line, told on
-    // standard error with the usage.
+    // standard error (see Refuse).
     int Parse(const std::vector<std::string>& arguments);
     // The text as a line on standard error, after the program's name.
     void Tell(const std::string& text) const;
     // -1 when there are that many operands; otherwise the missing or the first extra one is
     // refused (see Refuse), and the result is 2.
     int ExpectOperands(std::size_t count) const;
-    // A bad command line: the text told, then the usage on standard error. Returns 2, the
-    // exit status for it.
+    // A bad command line: the text told in one line on standard error, then where to read
+    // the usage, as GNU's programs tell it. Returns 2, the exit status for it.
     int Refuse(const std::string& text) const;
 
     std::string program;
-    std::string usage;
     std::string help;
     std::string version;
     // The arguments that are no options, in order.

@@ -15,7 +15,7 @@ namespace {
 constexpr const char* name = "vantiro-convert";
 
 std::string Usage() {
-    return "Usage: vantiro-convert MODEL.fsd OUT.EXT\n"
+    return "Usage: vantiro-convert MODEL.fsd OUT.EXT [--pixel-uv]\n"
            "Writes the model (its shape file, the .tx file beside it and the texture image\n"
            "it names) in the format EXT names: " +
            ShapeExporter::SupportedList() +
@@ -27,12 +27,13 @@ std::string Usage() {
            "  --pixel-uv     write each corner's plain pixel position in the image\n"
            "                 (x / width, 1 - y / height) as its texture coordinates\n"
            "  -h, --help     show this text and exit\n"
-           "  -V, --version  show the version and exit\n";
+           "  -V, --version  show the version and exit\n"
+           "  --             end the options: every argument after it is a file\n";
 }
 
 // -1 to go on with the model's and the output's paths; otherwise the exit status.
 int ReadCommandLine(int argc, char** argv, std::vector<std::string>& paths, bool& pixelUv) {
-    CommandLineParser parser(name, Usage(), std::string(name) + " " VANTIRO_VERSION "\n");
+    CommandLineParser parser(name, Usage(), std::string(name) + " (Vantiro) " VANTIRO_VERSION);
     parser.AddFlag("--pixel-uv", pixelUv);
     const int status = parser.Parse(std::vector<std::string>(argv, argv + argc));
     if (status >= 0)
@@ -40,11 +41,9 @@ int ReadCommandLine(int argc, char** argv, std::vector<std::string>& paths, bool
     if (const int refused = parser.ExpectOperands(2); refused >= 0)
         return refused;
     paths = parser.operands;
-    if (!ShapeExporter::Supported(paths[1])) {
-        parser.Tell("cannot tell the format of " + ShapeExporter::Printable(paths[1]) + ": its extension must be one of " +
-                    ShapeExporter::SupportedList());
-        return 2;
-    }
+    if (!ShapeExporter::Supported(paths[1]))
+        return parser.Refuse("cannot tell the format of " + ShapeExporter::Printable(paths[1]) +
+                             ": its extension must be one of " + ShapeExporter::SupportedList());
     if (const std::string problem = ShapeExporter::NameProblem(paths[1]); !problem.empty()) {
         parser.Tell("cannot write " + ShapeExporter::Printable(paths[1]) + ": " + problem);
         return 2;

@@ -12,27 +12,36 @@
 #include "CommandLineParser.h"
 #include "EglOffscreen.h"
 #include "FileError.h"
+#include "FileExtension.h"
 #include "FstShape.h"
 #include "GlView.h"
 #include "ModelLoad.h"
 #include "ModelPaths.h"
 #include "OutputFile.h"
+#include "PictureFormat.h"
 #include "ShapeSimplifier.h"
 
 namespace {
 
-constexpr const char* usage =
-    "Usage: vantiro-render MODEL.fsd OUT.png [--size N]\n"
-    "Draws the model (its .fsd file, the .tx file beside it and the texture image that\n"
-    "one names) as the viewer shows it, framed, into an N x N PNG picture. Needs no\n"
-    "display.\n"
-    "A model without a texture is drawn in a plain, lit colour.\n"
-    "\n"
-    "  --size N       width and height of the picture in pixels (default 512)\n"
-    "  --simplify     draw a simplified model when the full one would be slow to draw, as\n"
-    "                 thumbnails do\n"
-    "  -h, --help     show this text and exit\n"
-    "  -V, --version  show the version and exit\n";
+std::string Usage() {
+    return "Usage: vantiro-render MODEL.fsd OUT.png [--size N] [--simplify] [--format F]\n"
+           "Draws the model (its .fsd file, the .tx file beside it and the texture image that\n"
+           "one names) as the viewer shows it, framed, into an N x N picture. Needs no\n"
+           "display. OUT's extension names the picture's format, PNG for a name without one:\n"
+           "  " +
+           PictureFormat::List(".") +
+           "\n"
+           "A model without a texture is drawn in a plain, lit colour.\n"
+           "\n"
+           "  --size N       width and height of the picture in pixels (default 512)\n"
+           "  --simplify     draw a simplified model when the full one would be slow to draw, as\n"
+           "                 thumbnails do\n"
+           "  --format F     write format F whatever OUT's name is: one of the extensions\n"
+           "                 above, without the '.'\n"
+           "  -h, --help     show this text and exit\n"
+           "  -V, --version  show the version and exit\n"
+           "  --             end the options: every argument after it is a file\n";
+}
 
 void Tell(const std::string& text) {
     std::fprintf(stderr, "%s: %s\n", RenderProgram::name, text.c_str());
@@ -45,8 +54,8 @@ int RenderProgram::Run(const std::vector<std::string>& arguments) {
     if (parsed >= 0)
         return parsed;
     try {
-        const std::string png = Render();
-        if (png.empty())
+        const std::string picture = Render();
+        if (picture.empty())
             return 1;
         if (const std::string input = InputAtOutput(); !input.empty()) {
             Tell(input == outputPath ? "will not write over " + input + ", which the picture is drawn from"
@@ -54,7 +63,7 @@ int RenderProgram::Run(const std::vector<std::string>& arguments) {
                                            ", which the picture is drawn from");
             return 2;
         }
-        return WriteOutput(png) ? 0 : 1;
+        return WriteOutput(picture) ? 0 : 1;
     } catch (const std::bad_alloc&) {
         Tell("Low memory!");
         return 1;
@@ -62,9 +71,10 @@ int RenderProgram::Run(const std::vector<std::string>& arguments) {
 }
 
 int RenderProgram::ParseArguments(const std::vector<std::string>& arguments) {
-    CommandLineParser parser(name, usage, std::string(name) + " " VANTIRO_VERSION "\n");
+    CommandLineParser parser(name, Usage(), std::string(name) + " (Vantiro) " VANTIRO_VERSION);
     parser.AddFlag("--simplify", simplify);
     parser.AddValue("--size", [this](const std::string& text) { return SetSize(text); });
+    parser.AddValue("--format", [this](const std::string& text) { return SetFormat(text); });
     const int status = parser.Parse(arguments);
     if (status >= 0)
         return status;
@@ -72,7 +82,21 @@ int RenderProgram::ParseArguments(const std::vector<std::string>& arguments) {
         return refused;
     modelPath = parser.operands[0];
     outputPath = parser.operands[1];
+    if (!format.empty())
+        return -1;
+    const std::string extension = FileExtension::Of(outputPath);
+    format = extension.empty() ? "png" : PictureFormat::Find(extension);
+    if (format.empty())
+        return parser.Refuse("cannot tell the format of " + outputPath + ": its extension must be one of " +
+                             PictureFormat::List(".") + ", or --format must name it");
     return -1;
+}
+
+std::string RenderProgram::SetFormat(const std::string& text) {
+    format = PictureFormat::Find(text);
+    if (!format.empty())
+        return {};
+    return "the format must be one of " + PictureFormat::List("") + ", not \"" + text + "\"";
 }
 
 std::string RenderProgram::SetSize(const std::string& text) {
@@ -135,8 +159,8 @@ std::string RenderProgram::Render() {
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) {
-        Tell("the picture cannot be encoded as PNG");
+    if (!image.save(&buffer, format.c_str())) {
+        Tell("the picture cannot be encoded as " + QByteArray::fromStdString(format).toUpper().toStdString());
         return {};
     }
     return data.toStdString();
@@ -162,9 +186,9 @@ std::string RenderProgram::InputAtOutput() const {
     return {};
 }
 
-bool RenderProgram::WriteOutput(const std::string& png) {
+bool RenderProgram::WriteOutput(const std::string& picture) {
     OutputFile output(outputPath);
-    if (output.Write(png))
+    if (output.Write(picture))
         return true;
     Tell("cannot write " + outputPath + ": " + output.error);
     return false;

@@ -8,8 +8,8 @@
 class FstShape;
 
 // vantiro-render: a picture of a model as the viewer draws it (the same reading, texture
-// and drawing code), framed and without the axes, into an N x N PNG file, with no display
-// server. Messages go to standard error.
+// and drawing code), framed and without the axes, into an N x N picture in the format that
+// OUT's extension or --format names, with no display server. Messages go to standard error.
 class RenderProgram {
 public:
     // The name that its messages start with.
@@ -23,6 +23,8 @@ public:
     std::string modelPath;
     std::string outputPath;
     int size = 512;
+    // Qt's name of the picture's format.
+    std::string format;
     // With --simplify, a shape of more than slowPlanes planes is drawn from a simplified
     // copy of about simplifiedPlanes triangles: Mesa's frame takes about 90 ms a million
     // triangles whatever the picture's size, and the copy is made in a fraction of that.
@@ -39,14 +41,16 @@ private:
     int ParseArguments(const std::vector<std::string>& arguments);
     // Takes the size that text gives; returns why it cannot, or an empty text.
     std::string SetSize(const std::string& text);
+    // Takes the format that text names; returns why it cannot, or an empty text.
+    std::string SetFormat(const std::string& text);
     // The copy that --simplify draws in place of shape, or null to draw shape itself.
     std::unique_ptr<FstShape> Simplified(const FstShape& shape) const;
-    // The PNG data of the picture; empty (with the reason told) when none could be made.
+    // The encoded picture; empty (with the reason told) when none could be made.
     std::string Render();
     // The file of the model that OUT is, through any name or link; empty when it is none.
     std::string InputAtOutput() const;
     // OUT gets the whole picture or stays as it was; an existing OUT stays the same file.
-    bool WriteOutput(const std::string& png);
+    bool WriteOutput(const std::string& picture);
 
     // The model's files that the picture is drawn from: the .fsd, the .tx, the image.
     std::vector<std::string> inputs;

@@ -32,11 +32,11 @@ const Row rows[] = {
     {"HelpBeforeAModel", {"--help", cube}, {}, 0, {"Usage: vantiro"}, ""},
     {"HelpAfterAModel", {cube, "--help"}, {}, 0, {"Usage: vantiro", "F2 - turn on/off points"}, ""},
     {"ShortHelp", {"-h"}, {}, 0, {"Usage: vantiro [FILE.fsd]...", "-V, --version"}, ""},
-    {"Version", {"--version"}, {}, 0, {"Vantiro 1.15\n"}, ""},
+    {"Version", {"--version"}, {}, 0, {"Vantiro 1.15\nCopyright (C) 2026 The Vantiro developers\nLicense MIT"}, ""},
     {"ShortVersionAfterModels", {cube, cube, "-V"}, {}, 0, {"Vantiro 1.15\n"}, ""},
     // Told before any display is looked for: the status is not that of a missing display.
-    {"UnknownOption", {"--bogus", cube}, {}, 2, {}, "vantiro: unknown option --bogus\nUsage: vantiro [FILE.fsd]..."},
-    {"UnknownShortOption", {cube, "-x"}, {}, 2, {}, "vantiro: unknown option -x\nUsage: vantiro"},
+    {"UnknownOption", {"--bogus", cube}, {}, 2, {}, "vantiro: unknown option --bogus\nTry 'vantiro --help' for more information.\n"},
+    {"UnknownShortOption", {cube, "-x"}, {}, 2, {}, "vantiro: unknown option -x\nTry 'vantiro --help'"},
     // After "--" an argument is a model's path: the program goes on to open its window.
     {"OptionsEnded", {"--", "--help"}, {}, 1, {}, "no display could be reached"},
     {"NoDisplayAtAll", {cube}, {}, 1, {}, "vantiro: no display could be reached"},

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QDir>
 #include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
 #include <algorithm>
 #include <QSet>
 #include <cstdlib>
@@ -247,25 +249,25 @@ const RenderCase renderCases[] = {
          arguments.push_back("--colour");
          return arguments;
      },
-     noDisplay, 2, {"vantiro-render: unknown option --colour", "Usage: vantiro-render"}, 0, nullptr},
+     noDisplay, 2, {"vantiro-render: unknown option --colour\nTry 'vantiro-render --help' for more information.\n"}, 0, nullptr},
     {"NoOpenGLDriver", Cube,
      {.unset = {"DISPLAY", "WAYLAND_DISPLAY"}, .set = {{"LIBGL_DRIVERS_PATH", "/nonexistent"}}}, 1,
      {"vantiro-render: EGL cannot be initialised"}, 0, nullptr},
     {"OnePathOnly", [](const ModelFolder&) { return std::vector<std::string>{"cube.fsd"}; },
-     noDisplay, 2, {"vantiro-render: missing file operand\nUsage: vantiro-render MODEL.fsd OUT.png [--size N]"}, 0,
+     noDisplay, 2, {"vantiro-render: missing file operand\nTry 'vantiro-render --help' for more information.\n"}, 0,
      nullptr},
     {"ExtraOperand", [](const ModelFolder& f) {
          auto arguments = Cube(f);
          arguments.push_back("more.png");
          return arguments;
      },
-     noDisplay, 2, {"vantiro-render: extra operand more.png\nUsage: vantiro-render"}, 0, nullptr},
+     noDisplay, 2, {"vantiro-render: extra operand more.png\nTry 'vantiro-render"}, 0, nullptr},
     {"SizeWithoutValue", [](const ModelFolder& f) {
          auto arguments = Cube(f);
          arguments.push_back("--size");
          return arguments;
      },
-     noDisplay, 2, {"vantiro-render: option --size needs a value\nUsage: vantiro-render"}, 0, nullptr},
+     noDisplay, 2, {"vantiro-render: option --size needs a value\nTry 'vantiro-render"}, 0, nullptr},
     // After "--" every argument is a path, also one that starts with a dash.
     {"OptionsEnded",
      [](const ModelFolder& f) {
@@ -355,6 +357,78 @@ TEST(RenderProgramOutput, ADeviceOrAFifoIsWrittenIntoAndKept) {
     EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }
 
+// OUT's extension names the picture's format, and --format names it whatever OUT's name
+// is (thumbnail clients that name their files without an extension, as Caja's does); a
+// name without an extension gets PNG. Another extension or format is refused, and no
+// picture is drawn.
+struct FormatCase {
+    const char* name;
+    std::vector<std::string> arguments;  // after the model
+    const char* written;                 // Qt's format of the picture written; null: refused
+    const char* refusal;                 // a part of the message when refused
+};
+
+// The mean difference of the two pictures' channels.
+double MeanDifference(const QImage& a, const QImage& b) {
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (3.0 * a.width() * a.height());
+}
+
+class PictureFormats : public testing::TestWithParam<FormatCase> {};
+
+TEST_P(PictureFormats, AreNamedByTheExtensionOrTheOption) {
+    const FormatCase& row = GetParam();
+    if (row.written != nullptr && !QImageWriter::supportedImageFormats().contains(row.written))
+        GTEST_SKIP() << "Qt writes no " << row.written << " here";
+    ModelFolder folder;
+    CopyExample(folder, "globe.fsd");
+    std::vector<std::string> arguments{"globe.fsd", "--size=64"};
+    arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+    const ProgramRun outcome = Render(folder, arguments, noDisplay);
+    const std::string out = folder.Path(row.arguments.front());
+    if (row.written == nullptr) {
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_NE(outcome.err.find(row.refusal), std::string::npos) << outcome.err;
+        EXPECT_NE(outcome.err.find("\nTry 'vantiro-render --help' for more information.\n"), std::string::npos);
+        EXPECT_FALSE(std::filesystem::exists(out));
+        return;
+    }
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    QImageReader reader(QString::fromStdString(out));
+    reader.setDecideFormatFromContent(true);
+    EXPECT_EQ(reader.format().toStdString(), row.written);
+    const QImage picture = reader.read();
+    ASSERT_EQ(picture.size(), QSize(64, 64));
+    // The same picture as the PNG, within what a lossy encoding changes.
+    ASSERT_EQ(Render(folder, {"globe.fsd", "--size=64", "reference.png"}, noDisplay).status, 0);
+    EXPECT_LT(MeanDifference(picture, QImage(QString::fromStdString(folder.Path("reference.png")))), 4.0);
+}
+
+const char* const extensions = "its extension must be one of .png, .jpg, .jpeg, .bmp, .ppm";
+
+const FormatCase formatCases[] = {
+    {"Png", {"out.png"}, "png", nullptr},
+    {"Jpg", {"out.jpg"}, "jpeg", nullptr},
+    {"JpegInCapitals", {"out.JPEG"}, "jpeg", nullptr},
+    {"Bmp", {"out.bmp"}, "bmp", nullptr},
+    {"Ppm", {"out.ppm"}, "ppm", nullptr},
+    {"Webp", {"out.webp"}, "webp", nullptr},
+    {"Tif", {"out.tif"}, "tiff", nullptr},
+    {"NoExtension", {"out"}, "png", nullptr},
+    {"FormatOverTheExtension", {"out.jpg", "--format", "png"}, "png", nullptr},
+    {"FormatForANameOfCaja", {".mate_desktop_thumbnail.Xq3b7Z", "--format=png"}, "png", nullptr},
+    {"UnknownExtension", {"out.gif"}, nullptr, extensions},
+    {"ExtensionOfTheModel", {"out.fsd"}, nullptr, extensions},
+    {"UnknownFormat", {"out.png", "--format", "gif"}, nullptr, "the format must be one of png, jpg, jpeg, bmp, ppm"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, PictureFormats, testing::ValuesIn(formatCases), RowName());
+
 // With --simplify, a model too large for a quick thumbnail is drawn from a simplified
 // copy that looks like it, in its place and at its size; a smaller one is drawn whole.
 struct SimplifyCase {
@@ -411,8 +485,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, Simplify, testing::ValuesIn(simplifyCases), RowNa
 
 TEST(RenderProgramInformation, HelpAndVersionGoToStandardOutput) {
     struct Row { std::vector<std::string> arguments; std::string start; };
-    const std::string help = "Usage: vantiro-render MODEL.fsd OUT.png [--size N]\n";
-    const std::string version = "vantiro-render " VANTIRO_VERSION "\n";
+    const std::string help = "Usage: vantiro-render MODEL.fsd OUT.png [--size N] [--simplify] [--format F]\n";
+    const std::string version = "vantiro-render (Vantiro) " VANTIRO_VERSION "\nCopyright (C) 2026 The Vantiro developers\n"
+                                "License MIT <https://spdx.org/licenses/MIT.html>: free to change and redistribute, "
+                                "without warranty.\n";
     const Row rows[] = {
         {{"--help"}, help},
         {{"-h"}, help},

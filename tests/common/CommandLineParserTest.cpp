@@ -22,7 +22,10 @@ void PrintTo(const ParseCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-const std::string usage = "Usage: prog FILE...\n";
+const std::string pointer = "Try 'prog --help' for more information.\n";
+const std::string version =
+    "prog 1.0\nCopyright (C) 2026 The Vantiro developers\n"
+    "License MIT <https://spdx.org/licenses/MIT.html>: free to change and redistribute, without warranty.\n";
 
 const ParseCase parseCases[] = {
     {"OptionsAmongOperands", {"a", "--size", "3", "b", "--fast", "c"}, -1, {"a", "b", "c"}, "3", true, "", ""},
@@ -34,24 +37,22 @@ const ParseCase parseCases[] = {
      "", false, "", ""},
     {"Help", {"--help"}, 0, {}, "", false, "the help\n", ""},
     {"ShortHelpAfterOperands", {"a", "b", "-h"}, 0, {}, "", false, "the help\n", ""},
-    {"Version", {"--version"}, 0, {}, "", false, "prog 1.0\n", ""},
-    {"ShortVersionAfterAnOption", {"--fast", "-V", "--bogus"}, 0, {}, "", false, "prog 1.0\n", ""},
-    {"UnknownOption", {"a", "--bogus", "--help"}, 2, {}, "", false, "", "prog: unknown option --bogus\n" + usage},
-    {"UnknownShortOption", {"-x"}, 2, {}, "", false, "", "prog: unknown option -x\n" + usage},
-    {"UnknownOptionWithAValue", {"--colour=red"}, 2, {}, "", false, "", "prog: unknown option --colour=red\n" + usage},
-    {"OptionsAreNotAbbreviated", {"--si", "3"}, 2, {}, "", false, "", "prog: unknown option --si\n" + usage},
-    {"MissingValue", {"a", "--size"}, 2, {}, "", false, "", "prog: option --size needs a value\n" + usage},
-    {"FlagWithAValue", {"--fast=yes"}, 2, {}, "", false, "", "prog: option --fast takes no value\n" + usage},
-    // The reader's reason is told alone: the usage would hide it.
-    {"ValueRefused", {"--size", "big"}, 2, {}, "big", false, "", "prog: no size: big\n"},
+    {"Version", {"--version"}, 0, {}, "", false, version, ""},
+    {"ShortVersionAfterAnOption", {"--fast", "-V", "--bogus"}, 0, {}, "", false, version, ""},
+    {"UnknownOption", {"a", "--bogus", "--help"}, 2, {}, "", false, "", "prog: unknown option --bogus\n" + pointer},
+    {"UnknownShortOption", {"-x"}, 2, {}, "", false, "", "prog: unknown option -x\n" + pointer},
+    {"UnknownOptionWithAValue", {"--colour=red"}, 2, {}, "", false, "", "prog: unknown option --colour=red\n" + pointer},
+    {"OptionsAreNotAbbreviated", {"--si", "3"}, 2, {}, "", false, "", "prog: unknown option --si\n" + pointer},
+    {"MissingValue", {"a", "--size"}, 2, {}, "", false, "", "prog: option --size needs a value\n" + pointer},
+    {"FlagWithAValue", {"--fast=yes"}, 2, {}, "", false, "", "prog: option --fast takes no value\n" + pointer},
+    {"ValueRefused", {"--size", "big"}, 2, {}, "big", false, "", "prog: no size: big\n" + pointer},
 };
 
 class CommandLineParse : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(CommandLineParse, TakesOptionsAndOperandsOrAnswers) {
     const ParseCase& row = GetParam();
-    CommandLineParser parser("prog", usage, "prog 1.0\n");
-    parser.help = "the help\n";
+    CommandLineParser parser("prog", "the help\n", "prog 1.0");
     std::string size;
     bool fast = false;
     parser.AddValue("--size", [&](const std::string& value) {
@@ -81,12 +82,12 @@ INSTANTIATE_TEST_SUITE_P(Rows, CommandLineParse, testing::ValuesIn(parseCases), 
 TEST(CommandLineOperands, TellsTheMissingOrTheFirstExtraOne) {
     struct Row { std::vector<std::string> arguments; int status; std::string err; };
     const Row rows[] = {
-        {{"prog", "a"}, 2, "prog: missing file operand\n" + usage},
+        {{"prog", "a"}, 2, "prog: missing file operand\n" + pointer},
         {{"prog", "a", "b"}, -1, ""},
-        {{"prog", "a", "b", "c", "d"}, 2, "prog: extra operand c\n" + usage},
+        {{"prog", "a", "b", "c", "d"}, 2, "prog: extra operand c\n" + pointer},
     };
     for (const Row& row : rows) {
-        CommandLineParser parser("prog", usage, "prog 1.0\n");
+        CommandLineParser parser("prog", "the help\n", "prog 1.0");
         ASSERT_EQ(parser.Parse(row.arguments), -1);
         testing::internal::CaptureStderr();
         EXPECT_EQ(parser.ExpectOperands(2), row.status) << row.arguments.size();

@@ -87,11 +87,12 @@ const FailureCase failureCases[] = {
      "cannot write"},
     {"GlbOntoAFolder", [](const ScratchFolder& m) { return QStringList{In(m, "shapes.fsd"), In(m, "folder.glb")}; }, 1,
      "cannot write"},
-    {"NoArguments", [](const ScratchFolder&) { return QStringList{}; }, 2, "Usage: vantiro-convert"},
+    {"NoArguments", [](const ScratchFolder&) { return QStringList{}; }, 2,
+     "vantiro-convert: missing file operand\nTry 'vantiro-convert --help' for more information.\n"},
     {"OneArgument", [](const ScratchFolder& m) { return QStringList{In(m, "shapes.fsd")}; }, 2,
-     "Usage: vantiro-convert"},
+     "vantiro-convert: missing file operand\n"},
     {"UnknownOption", [](const ScratchFolder& m) { return QStringList{"--fast", In(m, "shapes.fsd"), In(m, "o.obj")}; },
-     2, "vantiro-convert: unknown option --fast\nUsage: vantiro-convert"},
+     2, "vantiro-convert: unknown option --fast\nTry 'vantiro-convert --help' for more information.\n"},
     {"ExtraOperand",
      [](const ScratchFolder& m) { return QStringList{In(m, "shapes.fsd"), In(m, "o.obj"), In(m, "p.obj")}; }, 2,
      "vantiro-convert: extra operand "},
@@ -221,12 +222,14 @@ protected:
 
 // A file in the way of one of the files fails the export, before any is put in place or
 // after some were: every file that was there before keeps its bytes and its kind, nothing
-// is added, and the message names the file in the way.
+// is added, and the message names the file in the way, once.
 TEST_P(ConvertInTheWayTest, KeepsEveryExistingFile) {
     const ProgramRun run = RunConvert(Arguments());
     EXPECT_EQ(run.status, 1);
-    const std::string told = "cannot write " + folder.Path(GetParam().output) + ": " + folder.Path(GetParam().told) +
-                             ": " + GetParam().reason;
+    const std::string output = folder.Path(GetParam().output);
+    const std::string inTheWay = folder.Path(GetParam().told);
+    const std::string told =
+        "cannot write " + output + ": " + (inTheWay == output ? "" : inTheWay + ": ") + GetParam().reason;
     EXPECT_NE(run.err.find(told), std::string::npos) << run.err;
     EXPECT_EQ(Contents(folder), before);
 }
@@ -417,8 +420,8 @@ const InformationCase informationCases[] = {
     {"Help", {"--help"}, "Usage: vantiro-convert MODEL.fsd OUT.EXT"},
     {"ShortHelp", {"-h"}, "Usage: vantiro-convert MODEL.fsd OUT.EXT"},
     {"HelpAfterTheFiles", {"none.fsd", "out.obj", "--help"}, "Usage: vantiro-convert MODEL.fsd OUT.EXT"},
-    {"Version", {"--version"}, "vantiro-convert " VANTIRO_VERSION "\n"},
-    {"ShortVersion", {"-V"}, "vantiro-convert " VANTIRO_VERSION "\n"},
+    {"Version", {"--version"}, "vantiro-convert (Vantiro) " VANTIRO_VERSION "\nCopyright (C) 2026 The Vantiro developers\n"},
+    {"ShortVersion", {"-V"}, "vantiro-convert (Vantiro) " VANTIRO_VERSION "\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Options, ConvertInformationTest, testing::ValuesIn(informationCases),
