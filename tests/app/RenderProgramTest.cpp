@@ -288,7 +288,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, RenderProgram, testing::ValuesIn(renderCases),
                          [](const testing::TestParamInfo<RenderCase>& info) { return info.param.name; });
 
 // An OUT that is one of the model's own files, by its name or through a link, is refused
-// before anything is written: the model stays whole.
+// before anything is written: the model stays whole. --format names the picture's format,
+// which a .fsd or .tx name does not.
 struct OwnFileCase {
     const char* name;
     std::function<std::string(const ModelFolder&)> out;  // OUT, made in the folder
@@ -303,7 +304,7 @@ TEST_P(OwnFile, IsRefusedAndLeftAsItWas) {
     const std::string out = GetParam().out(folder);
     const std::vector<std::string> before{ReadFile(folder.Path("cube.fsd")), ReadFile(folder.Path("cube.tx")),
                                           ReadFile(folder.Path("cube.png"))};
-    const ProgramRun outcome = Render(folder, {"cube.fsd", out}, noDisplay);
+    const ProgramRun outcome = Render(folder, {"cube.fsd", out, "--format=png"}, noDisplay);
     EXPECT_EQ(outcome.status, 2) << outcome.err;
     EXPECT_NE(outcome.err.find("vantiro-render: will not write over "), std::string::npos) << outcome.err;
     EXPECT_NE(outcome.err.find(GetParam().input), std::string::npos) << outcome.err;
