@@ -1,5 +1,6 @@
 #include "PictureFormat.h"
 
+#include <QBuffer>
 #include <QImageWriter>
 
 namespace {
@@ -14,8 +15,11 @@ constexpr Known known[] = {
     {"ppm", "ppm"}, {"webp", "webp"}, {"tif", "tiff"}, {"tiff", "tiff"},
 };
 
+// Asked of the one format: Qt then loads only its plugin, not every image plugin there is.
 bool Writable(const Known& format) {
-    return QImageWriter::supportedImageFormats().contains(format.qtFormat);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    return QImageWriter(&buffer, format.qtFormat).canWrite();
 }
 
 }  // namespace
