@@ -18,7 +18,7 @@ function(quote text out)
   set(${out} "'${text}'" PARENT_SCOPE)
 endfunction()
 
-# The specification of an option for zsh's _arguments, and the line of fish's complete.
+# An option as zsh's _arguments takes it, and its line of fish's complete.
 function(add_option program names value description)
   string(REPLACE "]" "\\]" bracketed "${description}")
   list(LENGTH names count)
