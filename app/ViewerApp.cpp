@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "CommandLine.h"
-#include "ModelPaths.h"
-#include "ModelReadAhead.h"
+#include "ModelLoad.h"
 #include "ViewerDlg.h"
 
 // Blocks of 1 MB and more come from the system and go back to it when freed; smaller
@@ -24,7 +23,7 @@
 ViewerApp::ViewerApp(std::vector<std::string> files, bool readEarly) : files(std::move(files)) {
     mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
     if (readEarly && !this->files.empty())
-        readAhead = ModelReadAhead::Start(ModelPaths::BaseName(this->files.front()));
+        readAhead = ModelLoad::StartRead(this->files.front());
 }
 
 ViewerApp::~ViewerApp() = default;

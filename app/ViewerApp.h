@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-class ModelReadAhead;
+class ModelRead;
 
 // The application: runs the main window modally; the program ends when it closes.
 class ViewerApp {
@@ -21,5 +21,5 @@ public:
 
 private:
     std::vector<std::string> files;
-    std::unique_ptr<ModelReadAhead> readAhead;
+    std::unique_ptr<ModelRead> readAhead;
 };

@@ -69,7 +69,7 @@ unsigned KeyState(const QMouseEvent& event) {
 
 }  // namespace
 
-ViewerDlg::ViewerDlg(std::vector<std::string> arguments, std::unique_ptr<ModelReadAhead> readAhead)
+ViewerDlg::ViewerDlg(std::vector<std::string> arguments, std::unique_ptr<ModelRead> readAhead)
     : Dialog(viewerTemplate), arguments(std::move(arguments)), startRead(std::move(readAhead)) {
     icon = Resources::LoadIcon(appIcon);
     // The view draws on the window's own surface, the same way on every window system, and

@@ -10,7 +10,7 @@
 #include "FrameBudget.h"
 #include "FstShape.h"
 #include "GlView.h"
-#include "ModelReadAhead.h"
+#include "ModelRead.h"
 
 class QContextMenuEvent;
 class QWheelEvent;
@@ -35,7 +35,7 @@ public:
     // other as dropped files are. readAhead: a read of the first one's files already under
     // way, which its load takes.
     explicit ViewerDlg(std::vector<std::string> arguments = {},
-                       std::unique_ptr<ModelReadAhead> readAhead = nullptr);
+                       std::unique_ptr<ModelRead> readAhead = nullptr);
 
     // Loads the model path names: its .fsd and .tx files and the texture image (ModelLoad),
     // centres the view on the shape and puts the shape's counts into the caption. The files
@@ -91,7 +91,7 @@ private:
     void RequestRepaint();
 
     std::vector<std::string> arguments;
-    std::unique_ptr<ModelReadAhead> startRead;  // until the first load takes it
+    std::unique_ptr<ModelRead> startRead;  // until the first load takes it
     QWindow* surface;
     bool loading = false;
     bool firstFrameShown = false;

@@ -20,7 +20,6 @@
 #include "ModelLoad.h"
 #include "ShapeAllocator.h"
 #include "TextureImage.h"
-#include "WindowServices.h"
 
 namespace {
 
@@ -134,7 +133,7 @@ void ModelSource::ReleaseShape() {
 bool ModelSource::TakeImage(const std::string& found, std::uint64_t fileBytes, const TextureImage& image) {
     const bool asFound = TakenAsFound(fileBytes, image.pixels.size());
     if (asFound && !ReadWhole(found, std::min(fileBytes, TextureImage::AllowedBytes()), imageBytes)) {
-        WindowServices::MessageBox("Cannot load image " + found + "\n");
+        TextureImage::TellCannotLoad(found);
         return false;
     }
     imageAsFound = asFound;

@@ -31,8 +31,14 @@ std::pair<int, int> TextureSize(GlView* view, const std::string& imagePath,
 
 }  // namespace
 
-ModelLoad ModelLoad::Run(FstShape& shape, GlView* view, const std::string& path,
-                         std::unique_ptr<ModelReadAhead> ahead, const TextureImage::Afterwards& afterwards) {
+std::unique_ptr<ModelRead> ModelLoad::StartRead(const std::string& path) {
+    const std::string baseName = ModelPaths::BaseName(path);
+    return std::make_unique<ModelRead>(ModelPaths::ModelFile(path, baseName, "fsd"),
+                                       ModelPaths::ModelFile(path, baseName, "tx"));
+}
+
+ModelLoad ModelLoad::Run(FstShape& shape, GlView* view, const std::string& path, std::unique_ptr<ModelRead> read,
+                         const TextureImage::Afterwards& afterwards) {
     ModelLoad load;
     const std::string baseName = ModelPaths::BaseName(path);
     const std::string fsdPath = ModelPaths::ModelFile(path, baseName, "fsd");
@@ -46,22 +52,16 @@ ModelLoad ModelLoad::Run(FstShape& shape, GlView* view, const std::string& path,
     }
     probe.Close();
     load.opened = true;
-    // The files are read on another thread (in the viewer, from the program's start on)
+    // The files are read on other threads (in the viewer, from the program's start on)
     // while this one shows their progress and, once the shape is in, decodes the image.
-    // When that read cannot serve, it is stopped and the files are read here.
-    if (!ahead || ahead->BaseName() != baseName)
-        ahead = ModelReadAhead::Start(baseName);
-    const bool shapeTaken = ahead && ahead->TakeShape(shape);
-    if (!shapeTaken) {
-        ahead.reset();
-        shape.LoadFsd(fsdPath);
-    }
+    if (!read || read->FsdPath() != fsdPath || read->TxPath() != txPath)
+        read = std::make_unique<ModelRead>(fsdPath, txPath);
+    shape.LoadFsd(*read);
 
-    if (shape.ReadTexCoords(txPath, -1, -1, load.imageName) == 1) {
+    if (shape.ReadTexCoords(txPath, -1, -1, load.imageName, read.get()) == 1) {
         load.imagePath = ModelPaths::TexturePath(load.imageName, baseName);
         const std::pair<int, int> size = TextureSize(view, load.imagePath, afterwards, load.image);
-        PlaneTexCoords* numbers = shapeTaken ? ahead->TakeTexCoordNumbers(shape.GetPlaneCount()) : nullptr;
-        load.textured = shape.ReadTexCoords(txPath, size.first, size.second, load.imageName, numbers) == 1 &&
+        load.textured = shape.ReadTexCoords(txPath, size.first, size.second, load.imageName, read.get()) == 1 &&
                         size.first > 0 && size.second > 0;
         if (view != nullptr)
             view->SetTextureScale(shape.GetTextureExtent());

@@ -10,6 +10,7 @@
 class FsdPartsReader;
 class FstTokenReader;
 class GlView;
+class ModelRead;
 class ProgDlg;
 
 // The shape on show: points, planes that index them, and per-plane texture coordinates.
@@ -30,6 +31,8 @@ public:
     // Reads a .fsd file into the points and planes; the point count, or 0 when the file
     // cannot be opened or is not an FST file.
     int LoadFsd(const std::string& path);
+    // The same with the shape file of a read already under way (ModelRead).
+    int LoadFsd(ModelRead& read);
     // The objects of a .fsd file after its first line, with the progress calls made on a
     // ProgDlg or kept by a ShapeReadProgress; how many were read. With parts, the
     // last object is read with it when it can be, with the same result.
@@ -39,11 +42,10 @@ public:
     void TakePointsAndPlanes(FstShape& source);
     // Reads a .tx file: with a negative width only its first line (the image name);
     // otherwise all texture coordinates. 2 cannot open, 1 done, 0 count mismatch.
-    // numbers, when given, are the plane lines of this file already read (ReadTexCoordLine),
-    // one per plane of the shape: the full pass converts them in place of reading the lines,
-    // and frees them if it does not take them.
+    // read, when given, is a read already under way whose .tx file is path: both passes
+    // take what it read.
     int ReadTexCoords(std::string path, int width, int height, std::string& imageName,
-                      PlaneTexCoords* numbers = nullptr);
+                      ModelRead* read = nullptr);
     // The six numbers of a plane line as they stand, in the order of the record's fields.
     static PlaneTexCoords ReadTexCoordLine(std::string_view line);
     // Draws the planes (bit 4), lines (bit 1) and points (bit 2) inside a frame of view.

@@ -6,26 +6,24 @@
 #include "FsdPartsReader.h"
 #include "FstShape.h"
 #include "FstTokenReader.h"
+#include "ModelRead.h"
 #include "ProgDlg.h"
 #include "ShapeAllocator.h"
 #include "ShapeReadProgress.h"
 #include "WindowServices.h"
 
 int FstShape::LoadFsd(const std::string& path) {
+    ModelRead read(path, {});
+    return LoadFsd(read);
+}
+
+int FstShape::LoadFsd(ModelRead& read) {
     ProgDlg progress;
     ShowProgress(progress);
-    FstTokenReader reader;
-    if (reader.Open(path) == 0)
-        return 0;
-    if (reader.ReadLine() != "1 FSTShape") {
-        WindowServices::MessageBox("File " + path + " is not FST file!");
-        return 0;
-    }
-    ReadObjects(reader, progress);
-    reader.Close();
-    if (reader.Overrun())
-        WindowServices::MessageBox("File " + path + " ends early!");
-    return pointCount;
+    const ModelRead::ShapeFound found = read.TakeShape(*this, progress);
+    for (const std::string& text : found.messages)
+        WindowServices::MessageBox(text);
+    return found.fst ? pointCount : 0;
 }
 
 void FstShape::TakePointsAndPlanes(FstShape& source) {

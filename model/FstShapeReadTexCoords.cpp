@@ -6,6 +6,7 @@
 
 #include "FstShape.h"
 #include "LineFile.h"
+#include "ModelRead.h"
 #include "NumberParser.h"
 #include "Processors.h"
 #include "ProgDlg.h"
@@ -66,20 +67,20 @@ double ConvertInParts(PlaneTexCoords* records, int count, int width, int height,
 
 }  // namespace
 
-int FstShape::ReadTexCoords(std::string path, int width, int height, std::string& imageName,
-                            PlaneTexCoords* numbers) {
-    std::unique_ptr<PlaneTexCoords[], void (*)(void*)> coords(numbers, ShapeAllocator::Release);
-    LineFile file;
-    if (!file.Open(path))
+// Without a read under way, one of the .tx file alone.
+int FstShape::ReadTexCoords(std::string path, int width, int height, std::string& imageName, ModelRead* read) {
+    std::unique_ptr<ModelRead> own;
+    if (read == nullptr) {
+        own = std::make_unique<ModelRead>(std::string(), path);
+        read = own.get();
+    }
+    const ModelRead::TexCoordHead& head = read->Head();
+    if (!head.opened)
         return 2;
-    imageName = file.ReadLine();
-    // A zero byte ends the name, as it ends a path for the system's calls and a text
-    // shown; the rest of the line is not part of it.
-    imageName.resize(std::min(imageName.size(), imageName.find('\0')));
+    imageName = head.imageName;
     if (width < 0)
         return 1;
-    const std::string countLine = file.ReadLine();
-    const int count = NumberParser::ParseInt(countLine.data(), countLine.data() + countLine.size());
+    const int count = read->Count();
     if (count != planeCount) {
         WindowServices::MessageBox("Texture file does not match fsd file!");
         return 0;
@@ -88,14 +89,15 @@ int FstShape::ReadTexCoords(std::string path, int width, int height, std::string
     ShowProgress(progress);
     progress.SetWindowText(FormatCount("Loading texture information (%i points)", count));
     // Built aside and put into the shape once complete, so a repaint during the pass
-    // draws with the previous coordinates. Read here, or given read already; converted in
-    // place.
+    // draws with the previous coordinates. Read by the read already, or read here from
+    // its file; converted in place.
+    std::unique_ptr<PlaneTexCoords[], void (*)(void*)> coords(read->TakeNumbers(count), ShapeAllocator::Release);
     const bool readAlready = coords != nullptr;
     if (!readAlready)
         coords.reset(ShapeAllocator::AllocateArray<PlaneTexCoords>(count));
-    const double maximum = readAlready ? ConvertInParts(coords.get(), count, width, height, progress)
-                                       : ConvertRange(coords.get(), 0, count, width, height, &progress, &file);
-    file.Close();
+    const double maximum = readAlready
+                               ? ConvertInParts(coords.get(), count, width, height, progress)
+                               : ConvertRange(coords.get(), 0, count, width, height, &progress, &read->PlaneLines());
     ShapeAllocator::Release(texCoords);
     texCoords = coords.release();
     texCoordCount = count;

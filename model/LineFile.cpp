@@ -89,6 +89,10 @@ off_t LineFile::Offset() const {
     return file.Offset() - (end - begin);
 }
 
+off_t LineFile::ContentEnd() const {
+    return file.ContentEnd();
+}
+
 void LineFile::Close() {
     file.Close();
 }

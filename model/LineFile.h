@@ -28,6 +28,8 @@ public:
     bool Seek(off_t offset);
     // Where the next line begins.
     off_t Offset() const;
+    // Where the file's content ends (ByteFile::ContentEnd).
+    off_t ContentEnd() const;
     void Close();
 
 private:

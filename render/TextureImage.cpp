@@ -256,8 +256,12 @@ bool TextureImage::Load(const std::string& fileName, int largestSide, const Afte
 bool TextureImage::Open(const std::string& fileName, int largestSide, const Afterwards& afterwards) {
     if (Load(fileName, largestSide, afterwards))
         return true;
-    WindowServices::MessageBox("Cannot load image " + fileName + "\n");
+    TellCannotLoad(fileName);
     return false;
+}
+
+void TextureImage::TellCannotLoad(const std::string& fileName) {
+    WindowServices::MessageBox("Cannot load image " + fileName + "\n");
 }
 
 bool TextureImage::CheckDepth() const {

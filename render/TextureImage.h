@@ -31,6 +31,8 @@ public:
     bool Open(const std::string& fileName, int largestSide = std::numeric_limits<int>::max(),
               const Afterwards& afterwards = {});
     bool CheckDepth() const;
+    // "Cannot load image NAME\n": for an image whose bytes cannot be had.
+    static void TellCannotLoad(const std::string& fileName);
 
     // A quarter of what the process may still take (AvailableMemory::LeftBytes).
     static std::uint64_t AllowedBytes();

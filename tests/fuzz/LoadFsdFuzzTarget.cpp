@@ -1,8 +1,8 @@
 // Shape files of any content: the token reader on its own, in a mix of its three reads,
-// then LoadFsd into a shape that holds a model already, against which the read ahead (its
-// sizes lowered so that the file is read in parts as a large one is), the reader of a last
-// object in parts, and both readers of the same file made to claim a terabyte, and of the file with a hole
-// inside, are checked.
+// then LoadFsd into a shape that holds a model already, against which the read with its
+// sizes lowered (so that the file is read in parts as a large one is), the reader of a last
+// object in parts alone, and both reads of the same file made to claim a terabyte, and of
+// the file with a hole inside, are checked.
 //
 // A negative or unbackable count makes LoadFsd show "Low memory!" and end the process,
 // as it must: the files whose counts would do so are left out (FuzzModel::CountsFit).
@@ -20,7 +20,7 @@
 #include "FstTokenReader.h"
 #include "FuzzHost.h"
 #include "FuzzModel.h"
-#include "ModelReadAhead.h"
+#include "ModelRead.h"
 #include "ProgDlg.h"
 
 namespace {
@@ -127,28 +127,27 @@ void ExpectSameShape(const FstShape& shape, const FstShape& loaded, const std::s
     }
 }
 
-// The read ahead of the same file takes the points and planes LoadFsd reads, saying that
-// the file ends early where LoadFsd says it, or gives up and leaves the shape as it was. Its chunks are sized from the file as a file of a few
+// The read of the same file with its sizes lowered, so that it reads the file in parts as it
+// reads a large one, takes the points and planes that LoadFsd reads, telling that the file
+// ends early where LoadFsd tells it. Its chunks are sized from the file as a file of a few
 // megabytes is cut, into about four.
-void CheckReadAhead(const FstShape& loaded, const std::string& baseName, std::size_t size, bool endsEarly) {
+void CheckReadInParts(const FstShape& loaded, const std::string& path, std::size_t size, bool endsEarly) {
     FstShape shape;
     LoadSquare(shape);
-    ModelReadAhead::Sizes sizes;
+    ModelRead::Sizes sizes;
     sizes.chunkBytes = std::max<off_t>(16, static_cast<off_t>(size / 4));
     sizes.shapeInPartsFrom = 0;
-    ModelReadAhead ahead(baseName, sizes);
-    if (!ahead.TakeShape(shape))
-        return;
+    ModelRead read(path, {}, sizes);
+    shape.LoadFsd(read);
     const std::vector<std::string> told = FuzzHost::TakeMessages();
-    FuzzHost::Expect(told == (endsEarly ? std::vector<std::string>{"File " + baseName + ".fsd ends early!"}
-                                        : std::vector<std::string>{}),
-                     "the read ahead shows the message LoadFsd shows");
-    ExpectSameShape(shape, loaded, "the read ahead");
+    FuzzHost::Expect(std::count(told.begin(), told.end(), "File " + path + " ends early!") == (endsEarly ? 1 : 0),
+                     "the read in parts tells what LoadFsd tells");
+    ExpectSameShape(shape, loaded, "the read in parts");
 }
 
-// Read with its last object in parts of a few bytes, the file gives the shape LoadFsd
+// Read by the parts reader alone in parts of a few bytes, the file gives the shape LoadFsd
 // reads, whether the parts reader takes the object or refuses it.
-void CheckInParts(const FstShape& loaded, const std::string& path, std::size_t size) {
+void CheckPartsReader(const FstShape& loaded, const std::string& path, std::size_t size) {
     FstShape shape;
     LoadSquare(shape);
     FstTokenReader reader;
@@ -179,7 +178,7 @@ bool EndsEarly(const std::vector<std::string>& messages) {
 }
 
 // The same bytes followed by a hole of a terabyte give the shape that the bytes before the
-// hole give, read alone and read ahead.
+// hole give, read at production sizes and in parts.
 void CheckSparse(const std::uint8_t* data, std::size_t size) {
     const FuzzHost::SparseFile file = FuzzHost::WriteSparseFile("sparse.fsd", data, size);
     // The zeros before the hole are no end of the file: a count can be read again there.
@@ -190,11 +189,11 @@ void CheckSparse(const std::uint8_t* data, std::size_t size) {
     FstShape shape;
     LoadOverSquare(shape, file.path);
     ExpectSameShape(shape, held, "LoadFsd of the sparse file");
-    CheckReadAhead(held, file.path.substr(0, file.path.size() - 4), size, EndsEarly(heldMessages));
+    CheckReadInParts(held, file.path, size, EndsEarly(heldMessages));
 }
 
 // A hole inside the file ends it: the same shape and messages as the file of the bytes
-// before the hole, read alone and read ahead.
+// before the hole, read at production sizes and in parts.
 void CheckHoleInside(const std::uint8_t* data, std::size_t size) {
     if (size == 0)
         return;  // no byte to follow a hole
@@ -207,7 +206,7 @@ void CheckHoleInside(const std::uint8_t* data, std::size_t size) {
     FuzzHost::Expect(LoadOverSquare(shape, file.path) == heldMessages,
                      "LoadFsd of the file with a hole inside shows the messages of the bytes before it");
     ExpectSameShape(shape, held, "LoadFsd of the file with a hole inside");
-    CheckReadAhead(held, file.path.substr(0, file.path.size() - 4), size, EndsEarly(heldMessages));
+    CheckReadInParts(held, file.path, size, EndsEarly(heldMessages));
 }
 
 }  // namespace
@@ -225,8 +224,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FstShape shape;
     LoadSquare(shape);
     const bool endsEarly = Load(shape, path, TokenCount(data, size), size);
-    CheckReadAhead(shape, path.substr(0, path.size() - 4), size, endsEarly);
-    CheckInParts(shape, path, size);
+    CheckReadInParts(shape, path, size, endsEarly);
+    CheckPartsReader(shape, path, size);
     CheckSparse(data, size);
     CheckHoleInside(data, size);
     return 0;

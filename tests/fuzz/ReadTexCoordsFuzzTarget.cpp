@@ -15,7 +15,7 @@
 #include "FstShape.h"
 #include "FuzzHost.h"
 #include "LineFile.h"
-#include "ModelReadAhead.h"
+#include "ModelRead.h"
 #include "NumberParser.h"
 #include "PlaneLineReader.h"
 #include "ShapeAllocator.h"
@@ -70,54 +70,48 @@ bool SameTexture(const FstShape& a, const FstShape& b) {
                                  (std::isnan(a.textureExtent) && std::isnan(b.textureExtent)));
 }
 
-// Files of up to this many planes are also read through the read ahead.
-constexpr int largestReadAheadCount = 4096;
+// Files of up to this many planes are also read with a shape, as a model's load reads them.
+constexpr int largestReadWithShapeCount = 4096;
 
-// The read ahead of a model with as many planes as the file declares hands over the plane
-// lines' numbers, and the full pass makes of them what it makes of the lines it reads. Its
-// parts are sized from the file as those of a file of a few megabytes are, about four.
-void CheckReadAhead(const FstShape& read, const std::string& baseName, int width, int height, std::size_t size) {
+// The read of a model with as many planes as the file declares, its parts of the plane
+// lines sized from the file as those of a file of a few megabytes are, about four: the full
+// pass makes of what it read the records the pass alone reads.
+void CheckReadWithShape(const FstShape& read, const std::string& baseName, int width, int height, std::size_t size) {
     std::string fsd = "1 FSTShape\n1\n0\n0\n" + std::to_string(read.planeCount) + "\n";
     for (int j = 0; j < read.planeCount; ++j)
         fsd += "0 0\n";
     FuzzHost::WriteFile(baseName.substr(baseName.find_last_of('/') + 1) + ".fsd",
                         reinterpret_cast<const std::uint8_t*>(fsd.data()), fsd.size());
-    ModelReadAhead::Sizes sizes;
+    ModelRead::Sizes sizes;
     sizes.smallestLinePart = std::max<off_t>(1, static_cast<off_t>(size / 4));
-    ModelReadAhead ahead(baseName, sizes);
+    ModelRead modelRead(baseName + ".fsd", baseName + ".tx", sizes);
     FstShape shape;
-    if (!ahead.TakeShape(shape))
-        return;
-    PlaneTexCoords* numbers = ahead.TakeTexCoordNumbers(shape.planeCount);
-    if (numbers == nullptr)
-        return;
+    shape.LoadFsd(modelRead);
     std::string imageName;
-    FuzzHost::Expect(shape.ReadTexCoords(baseName + ".tx", width, height, imageName, numbers) == 1,
-                     "the numbers read ahead are taken");
-    FuzzHost::Expect(SameTexture(shape, read), "the numbers read ahead give the records the pass reads");
+    FuzzHost::Expect(shape.ReadTexCoords(baseName + ".tx", width, height, imageName, &modelRead) == 1,
+                     "the pass with the shape's read completes");
+    FuzzHost::Expect(SameTexture(shape, read), "the pass with the shape's read gives the records the pass reads");
 }
 
-// The plane lines read in three parts give the numbers of the lines the pass reads.
-void CheckReadInParts(const FstShape& read, const std::string& path, int width, int height) {
+// The plane lines read in three parts give the numbers of the lines read one by one.
+void CheckReadInParts(int count, const std::string& path) {
     LineFile file;
     if (!file.Open(path))
         return;
     file.ReadLine();
     file.ReadLine();
     const off_t first = file.Offset();
-    file.Close();
     struct stat status {};
     stat(path.c_str(), &status);
-    auto* numbers = static_cast<PlaneTexCoords*>(ShapeAllocator::TryAllocate(read.planeCount, sizeof(PlaneTexCoords)));
+    std::vector<PlaneTexCoords> numbers(static_cast<std::size_t>(count));
     const std::atomic<bool> stop = false;
-    FuzzHost::Expect(numbers != nullptr && PlaneLineReader::Read(path, first, status.st_size, read.planeCount, 3,
-                                                                 numbers, stop),
+    FuzzHost::Expect(PlaneLineReader::Read(path, first, status.st_size, count, 3, numbers.data(), stop),
                      "the lines are read in parts");
-    FstShape shape;
-    shape.planeCount = read.planeCount;
-    std::string imageName;
-    shape.ReadTexCoords(path, width, height, imageName, numbers);
-    FuzzHost::Expect(SameRecords(shape, read), "the lines read in parts give the records the pass reads");
+    for (const PlaneTexCoords& record : numbers) {
+        const PlaneTexCoords line = FstShape::ReadTexCoordLine(file.ReadLine());
+        FuzzHost::Expect(std::memcmp(&record, &line, sizeof line) == 0,
+                         "the lines read in parts give the numbers of the lines read one by one");
+    }
 }
 
 // A hole inside the file ends it: the same name, result, message, records and extent as
@@ -156,8 +150,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int count = DeclaredCount(path);
     shape.planeCount = count >= 0 && count <= largestMatchedCount ? count : 3;
     FullPass(shape, path, 256, 128, name);
-    if (count == shape.planeCount && shape.texCoordCount == count && count <= largestReadAheadCount) {
-        CheckReadAhead(shape, path.substr(0, path.size() - 3), 256, 128, size);
+    if (count == shape.planeCount && shape.texCoordCount == count && count <= largestReadWithShapeCount) {
+        CheckReadWithShape(shape, path.substr(0, path.size() - 3), 256, 128, size);
         // The same bytes followed by a hole of a terabyte give what the bytes before the
         // hole give.
         const FuzzHost::SparseFile sparse = FuzzHost::WriteSparseFile("sparse.tx", data, size);
@@ -165,10 +159,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         held.planeCount = count;
         std::string heldName;
         if (held.ReadTexCoords(sparse.heldPath, 256, 128, heldName) == 1)
-            CheckReadAhead(held, sparse.path.substr(0, sparse.path.size() - 3), 256, 128, size);
+            CheckReadWithShape(held, sparse.path.substr(0, sparse.path.size() - 3), 256, 128, size);
     }
     if (count == shape.planeCount && shape.texCoordCount == count)
-        CheckReadInParts(shape, path, 256, 128);
+        CheckReadInParts(count, path);
     FullPass(shape, path, 0, 0, name);
     CheckHoleInside(data, size);
     return 0;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QProgressBar>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <string>
 #include <sys/stat.h>
@@ -12,7 +13,9 @@
 #include "FileError.h"
 #include "FixtureModels.h"
 #include "FstShape.h"
-#include "ModelReadAhead.h"
+#include "FstTokenReader.h"
+#include "OneProcessor.h"
+#include "ProgDlg.h"
 #include "RowName.h"
 #include "ScratchFolder.h"
 #include "WindowWatcher.h"
@@ -57,20 +60,19 @@ int VisibleProgressWindows() {
     return count;
 }
 
-// With readAhead the file is read ahead on another thread first, as a model's load does
-// it: the shape is taken from there, or, when the read cannot serve, read by LoadFsd.
-int Load(FstShape& shape, const std::string& path, bool readAhead) {
-    if (readAhead) {
-        ModelReadAhead ahead(path.substr(0, path.size() - 4));
-        if (ahead.TakeShape(shape))
-            return shape.pointCount;
-    }
+// With onThreads the file is read on threads of the read's own, as where there is a second
+// processor, the window following the read; otherwise as on one processor, on this
+// thread, which steps the window itself.
+int Load(FstShape& shape, const std::string& path, bool onThreads) {
+    std::optional<OneProcessor> one;
+    if (!onThreads)
+        one.emplace();
     return shape.LoadFsd(path);
 }
 
 template <class Row>
 std::string BothWaysName(const testing::TestParamInfo<std::tuple<Row, bool>>& info) {
-    return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_ReadAhead" : "");
+    return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_OnThreads" : "");
 }
 
 struct LoadRow {
@@ -86,7 +88,7 @@ class LoadFsdTest : public testing::TestWithParam<std::tuple<LoadRow, bool>> {};
 
 // Over a model loaded before, which no part of the row's file may leave behind.
 TEST_P(LoadFsdTest, ReadsPointsAndPlanes) {
-    const auto& [row, readAhead] = GetParam();
+    const auto& [row, onThreads] = GetParam();
     ScratchFolder dir;
     WindowWatcher watcher;
     FstShape shape;
@@ -96,7 +98,7 @@ TEST_P(LoadFsdTest, ReadsPointsAndPlanes) {
         ASSERT_EQ(::truncate(path.c_str(), off_t{1} << 40), 0);
         std::ofstream(path, std::ios::app) << row.afterHole;
     }
-    EXPECT_EQ(Load(shape, path, readAhead), static_cast<int>(row.points.size() / 3));
+    EXPECT_EQ(Load(shape, path, onThreads), static_cast<int>(row.points.size() / 3));
     EXPECT_EQ(Points(shape), row.points);
     EXPECT_EQ(Planes(shape), row.planes);
     const std::vector<std::string> endsEarly{"File " + dir.Path("shape.fsd") + " ends early!"};
@@ -186,13 +188,13 @@ INSTANTIATE_TEST_SUITE_P(Rows, NotFstFileTest, testing::Values(
     RowName());
 
 TEST(LoadFsdTest, NoObjectsLeaveTheShapeAsItWas) {
-    for (bool readAhead : {false, true}) {
+    for (bool onThreads : {false, true}) {
         ScratchFolder dir;
         FstShape shape;
         shape.LoadFsd(dir.Write("square.fsd", square));
         const double* points = shape.points;
-        EXPECT_EQ(Load(shape, dir.Write("none.fsd", "1 FSTShape\n0\n"), readAhead), 4);
-        EXPECT_EQ(Load(shape, dir.Write("negative.fsd", "1 FSTShape\n-2\n0\n1\n5 5 5\n0\n"), readAhead), 4);
+        EXPECT_EQ(Load(shape, dir.Write("none.fsd", "1 FSTShape\n0\n"), onThreads), 4);
+        EXPECT_EQ(Load(shape, dir.Write("negative.fsd", "1 FSTShape\n-2\n0\n1\n5 5 5\n0\n"), onThreads), 4);
         EXPECT_EQ(shape.points, points);
         EXPECT_EQ(Planes(shape), squarePlanes);
     }
@@ -290,16 +292,16 @@ bool InOrderWithin(const std::vector<std::string>& part, const std::vector<std::
     return true;
 }
 
-// Each sample is one pump: the watcher looks whenever events are handled. Read ahead,
+// Each sample is one pump: the watcher looks whenever events are handled. On threads,
 // the window follows the read's latest state while the load waits: its captions come in
 // the same order, starting from the template's, and it ends where the read ended.
 TEST_P(LoadFsdProgressTest, StepsAndCaptionsOfTheProgressWindow) {
-    const auto& [row, readAhead] = GetParam();
+    const auto& [row, onThreads] = GetParam();
     ScratchFolder dir;
     WindowWatcher watcher;
     FstShape shape;
-    Load(shape, dir.Write("model.fsd", row.bytes), readAhead);
-    if (!readAhead) {
+    Load(shape, dir.Write("model.fsd", row.bytes), onThreads);
+    if (!onThreads) {
         EXPECT_EQ(watcher.samples, row.samples);
         return;
     }
@@ -349,7 +351,7 @@ class CutOffFileTest : public testing::TestWithParam<std::tuple<const char*, boo
 // what the part holds, nothing is made up, and whenever something is missing the user is
 // told.
 TEST_P(CutOffFileTest, KeepsWhatIsCompleteAndTellsTheUser) {
-    const auto& [example, readAhead] = GetParam();
+    const auto& [example, onThreads] = GetParam();
     const std::string bytes = ReadBytes(std::string(VANTIRO_EXAMPLES "/") + example);
     ASSERT_EQ(bytes.rfind("1 FSTShape\n", 0), 0u);
     ScratchFolder dir;
@@ -363,7 +365,7 @@ TEST_P(CutOffFileTest, KeepsWhatIsCompleteAndTellsTheUser) {
         const std::string path = dir.Write("cut.fsd", bytes.substr(0, size));
         watcher.closer.boxes.clear();
         FstShape shape;
-        Load(shape, path, readAhead);
+        Load(shape, path, onThreads);
         const std::vector<PlaneRecord> planes = Planes(shape);
         ASSERT_TRUE(PrefixBarTheLast(Points(shape), fullPoints)) << "cut at " << size;
         ASSERT_TRUE(PrefixBarTheLast(planes, fullPlanes)) << "cut at " << size;
@@ -384,10 +386,11 @@ INSTANTIATE_TEST_SUITE_P(Examples, CutOffFileTest,
                          [](const testing::TestParamInfo<std::tuple<const char*, bool>>& info) {
                              std::string name = std::get<0>(info.param);
                              name = name.substr(0, name.find('.'));
-                             return name + (std::get<1>(info.param) ? "_ReadAhead" : "");
+                             return name + (std::get<1>(info.param) ? "_OnThreads" : "");
                          });
 
-// The bar steps after the values with index 31, 61, .. and the planes with index 11, 21, ..
+// The bar steps after the values with index 31, 61, .. and the planes with index 11, 21, ..:
+// seen in the shape that the reader fills, read into here with LoadFsd's window.
 TEST(LoadFsdTest, StepsFollowTheItemIndices) {
     ScratchFolder dir;
     WindowWatcher watcher;
@@ -407,7 +410,12 @@ TEST(LoadFsdTest, StepsFollowTheItemIndices) {
             lastPlanes.push_back(filled - 1);
         }
     };
-    shape.LoadFsd(dir.Write("model.fsd", Model(1000, 1000)));
+    FstTokenReader reader;
+    ASSERT_EQ(reader.Open(dir.Write("model.fsd", Model(1000, 1000))), 1);
+    reader.ReadLine();
+    ProgDlg progress;
+    FstShape::ShowProgress(progress);
+    shape.ReadObjects(reader, progress);
     ASSERT_EQ(lastValues.size(), 99u);
     ASSERT_EQ(lastPlanes.size(), 99u);
     for (int k = 0; k < 99; ++k) {

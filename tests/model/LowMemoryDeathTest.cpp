@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -12,7 +13,8 @@
 #include "FixtureModels.h"
 #include "FstShape.h"
 #include "FstTokenReader.h"
-#include "ModelReadAhead.h"
+#include "ModelRead.h"
+#include "OneProcessor.h"
 #include "ScratchFolder.h"
 #include "ShapeReadProgress.h"
 #include "ShapeSimplifier.h"
@@ -32,10 +34,11 @@ protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
-// The child closes the box itself and writes its text to stderr. Files read ahead on
-// another thread first: that read gives up without a word, and the readers say it.
+// The child closes the box itself and writes its text to stderr. The files are read as a
+// model's load reads them, on threads of the read's own, where a block that cannot be had
+// is refused without a word for the taker to say it, or on one processor.
 TEST_P(LowMemoryDeathTest, TellsTheUserAndEndsWithStatus255) {
-    const auto& [row, readAhead] = GetParam();
+    const auto& [row, onThreads] = GetParam();
     EXPECT_EXIT(
         {
             ScratchFolder dir;
@@ -43,13 +46,15 @@ TEST_P(LowMemoryDeathTest, TellsTheUserAndEndsWithStatus255) {
             FstShape shape;
             const std::string fsd = dir.Write("model.fsd", row.fsd);
             const std::string tx = dir.Write("model.tx", row.tx);
-            ModelReadAhead ahead(dir.Path("model"));
-            if (!readAhead || !ahead.TakeShape(shape))
-                shape.LoadFsd(fsd);
+            std::optional<OneProcessor> one;
+            if (!onThreads)
+                one.emplace();
+            ModelRead read(fsd, tx);
+            shape.LoadFsd(read);
             if (!row.tx.empty()) {
                 std::string name;
                 shape.planeCount = 2000000000;  // a count no .tx array can match in memory
-                shape.ReadTexCoords(tx, 1, 1, name, readAhead ? ahead.TakeTexCoordNumbers(shape.planeCount) : nullptr);
+                shape.ReadTexCoords(tx, 1, 1, name, &read);
             }
             std::fprintf(stderr, "still running\n");
             std::exit(0);
@@ -68,20 +73,25 @@ const LowMemoryRow rows[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, LowMemoryDeathTest, testing::Combine(testing::ValuesIn(rows), testing::Bool()),
                          [](const testing::TestParamInfo<std::tuple<LowMemoryRow, bool>>& info) {
                              return std::string(std::get<0>(info.param).name) +
-                                    (std::get<1>(info.param) ? "_ReadAhead" : "");
+                                    (std::get<1>(info.param) ? "_OnThreads" : "");
                          });
 
 
 // The process may take this many bytes more address space than it has now.
-void LimitAddressSpace(long long extra) {
+// lasting: the hard limit too, which the process cannot raise again.
+void LimitAddressSpace(long long extra, bool lasting = true) {
     long long pages = 0;
     std::FILE* statm = std::fopen("/proc/self/statm", "r");
     ASSERT_NE(statm, nullptr);
     ASSERT_EQ(std::fscanf(statm, "%lld", &pages), 1);
     std::fclose(statm);
     const rlim_t limit = static_cast<rlim_t>(pages * ::sysconf(_SC_PAGESIZE) + extra);
-    const rlimit both{limit, limit};
-    ASSERT_EQ(::setrlimit(RLIMIT_AS, &both), 0);
+    rlimit limits{};
+    ASSERT_EQ(::getrlimit(RLIMIT_AS, &limits), 0);
+    limits.rlim_cur = limit;
+    if (lasting)
+        limits.rlim_max = limit;
+    ASSERT_EQ(::setrlimit(RLIMIT_AS, &limits), 0);
 }
 
 // A first line of 96 MB where memory allows a third of it.
@@ -165,9 +175,9 @@ TEST(LowMemoryDeathTest, CountsThatTheFileDoesNotBackTakeNoMemory) {
             testing::ExitedWithCode(0), "message box: File .*model.fsd ends early!");
 }
 
-// Where no thread can be started (no room for its stack), the read ahead serves nothing,
-// for the load to read the files itself, and the program goes on.
-TEST(LowMemoryDeathTest, ReadAheadWithoutThreads) {
+// Where no thread can be started (no room for its stack), the read runs on the thread that
+// takes it, once there is memory for it.
+TEST(LowMemoryDeathTest, ReadWithoutThreads) {
     if (addressSanitizer)
         GTEST_SKIP() << "the sanitizer's shadow memory needs an unlimited address space";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -177,13 +187,17 @@ TEST(LowMemoryDeathTest, ReadAheadWithoutThreads) {
             dir.Write("model.fsd", "1 FSTShape\n1\n0\n1\n1 2 3\n0\n");
             dir.Write("model.tx", "image.png\n0\n");
             FstShape shape;
-            LimitAddressSpace(std::int64_t{2} << 20);
-            ModelReadAhead ahead(dir.Path("model"));
-            const bool served = ahead.TakeShape(shape) || ahead.TakeTexCoordNumbers(0) != nullptr;
-            std::fprintf(stderr, "%s\n", served ? "served" : "nothing served");
-            std::exit(served ? 1 : 0);
+            rlimit unlimited{};
+            getrlimit(RLIMIT_AS, &unlimited);
+            LimitAddressSpace(std::int64_t{2} << 20, false);
+            ModelRead read(dir.Path("model.fsd"), dir.Path("model.tx"));
+            setrlimit(RLIMIT_AS, &unlimited);
+            std::string name;
+            const bool done = shape.LoadFsd(read) == 1 && shape.ReadTexCoords(dir.Path("model.tx"), 1, 1, name, &read) == 1;
+            std::fprintf(stderr, "%s\n", done ? "read here" : "not read");
+            std::exit(done ? 0 : 1);
         },
-        testing::ExitedWithCode(0), "nothing served");
+        testing::ExitedWithCode(0), "read here");
 }
 
 // A simplified copy whose thread cannot be started is no copy: the view draws the full shape.

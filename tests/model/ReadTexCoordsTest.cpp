@@ -10,7 +10,7 @@
 
 #include "FileError.h"
 #include "FstShape.h"
-#include "ModelReadAhead.h"
+#include "ModelRead.h"
 #include "ProcessReads.h"
 #include "RowName.h"
 #include "ScratchFolder.h"
@@ -31,8 +31,9 @@ std::array<double, 6> Record(const PlaneTexCoords& c) {
 }
 
 // Only the plane count is compared by the reader; no planes are needed. With readAhead
-// the model is read ahead as a model's load does it, with a shape of that many planes
-// without vertices, and the pass takes the numbers of the plane lines from there.
+// the model is read as a model's load reads it, with a shape of that many planes without
+// vertices, and the pass takes the numbers of the plane lines that the read has; alone,
+// the pass reads the lines itself.
 struct TxFixture : testing::Test {
     int Read(const std::string& bytes, int width, int height, int planes) {
         const std::string path = dir.Write("model.tx", bytes);
@@ -48,10 +49,10 @@ struct TxFixture : testing::Test {
         for (int j = 0; j < planes; ++j)
             text += "0 0\n";
         dir.Write("model.fsd", text);
-        ModelReadAhead ahead(dir.Path("model"));
-        EXPECT_TRUE(ahead.TakeShape(shape));
+        ModelRead read(dir.Path("model.fsd"), path);
+        shape.LoadFsd(read);
         watcher.samples.clear();
-        return shape.ReadTexCoords(path, width, height, imageName, ahead.TakeTexCoordNumbers(planes));
+        return shape.ReadTexCoords(path, width, height, imageName, &read);
     }
 
     ScratchFolder dir;
@@ -64,14 +65,14 @@ struct TxFixture : testing::Test {
 
 using ReadTexCoordsTest = TxFixture;
 
-// Read by the pass itself and read ahead on another thread, with the same outcome.
+// Read by the pass itself and read with the shape on other threads, with the same outcome.
 struct BothWaysTest : TxFixture, testing::WithParamInterface<bool> {
     BothWaysTest() { readAhead = GetParam(); }
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, BothWaysTest, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) {
-                             return info.param ? "ReadAhead" : "ReadByThePass";
+                             return info.param ? "ReadWithTheShape" : "ReadByThePass";
                          });
 
 TEST_F(ReadTexCoordsTest, MissingFileChangesNothing) {
@@ -154,7 +155,7 @@ TEST_P(BothWaysTest, PlaneLinesAcrossTheBufferEndsAreReadWhole) {
     }
 }
 
-// Enough lines for the numbers read ahead to be converted in parts where processors are
+// Enough lines for the numbers read with the shape to be converted in parts where processors are
 // to spare: each record converted once, the largest s of all found, the steps those of
 // one pass.
 TEST_P(BothWaysTest, ManyPlaneLinesGiveEachRecordAndTheLargestS) {
