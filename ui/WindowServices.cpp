@@ -31,6 +31,16 @@ void ShortenLongText(QMessageBox& box) {
     grid->addWidget(shown, row, column, rows, columns);
 }
 
+// The text as one line for a terminal: without the line end it may have, and with every
+// other control character (a line break or an escape sequence in a file name) shown as '?'.
+std::string OneLine(const std::string& text) {
+    std::string line = text.ends_with('\n') ? text.substr(0, text.size() - 1) : text;
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '?';
+    return line;
+}
+
 }  // namespace
 
 void WindowServices::MessageBox(const std::string& text) {
@@ -38,6 +48,8 @@ void WindowServices::MessageBox(const std::string& text) {
         WriteConsoleLine(text);
         return;
     }
+    // Told on standard error too, for a start from a terminal or a script.
+    WriteConsoleLine(OneLine(text));
     // Modal, but blocking no other window: the main window keeps taking dropped files
     // while the box is up (it turns away the rest of its input itself). Placed over the
     // main window as a box owned by it would be.

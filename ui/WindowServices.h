@@ -10,8 +10,9 @@ class WindowServices {
 public:
     // Modal message box with the text as given, one OK button and no caption of ours.
     // Returns once the user has dismissed it. Placed over the main window when there is
-    // one, which it does not block. Without windows, the text is written to standard
-    // error as a line (see WriteConsoleLine).
+    // one, which it does not block. The text goes to standard error as a line too (see
+    // WriteConsoleLine), its control characters shown as '?'; without windows, only there,
+    // as it is.
     static void MessageBox(const std::string& text);
 
     // Ends the process at once, nothing after it running: with status 255 for the viewer,

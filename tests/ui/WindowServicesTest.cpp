@@ -5,10 +5,17 @@
 #include "ModalCloser.h"
 #include "WindowServices.h"
 
-TEST(MessageBox, ShowsTheExactTextWithOneOkButtonAndNoCaption) {
-    const std::string text = "File <b>a&b</b>.fsd is not FST file!\n";
+// The box keeps the text as it is; its line on standard error, after the program's name,
+// shows its control characters as '?' and ends where the text's line end was.
+TEST(MessageBox, ShowsTheExactTextWithOneOkButtonAndNoCaptionAndTellsStandardError) {
+    const std::string text = "File <b>a&b</b>\n\x1b[2J.fsd is not FST file!\n";
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("vantiro"));
     ModalCloser closer;
+    testing::internal::CaptureStderr();
     WindowServices::MessageBox(text);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "vantiro: File <b>a&b</b>??[2J.fsd is not FST file!\n");
+    QCoreApplication::setApplicationName(name);
     ASSERT_EQ(closer.boxes.size(), 1u);
     EXPECT_EQ(closer.boxes[0].text, text);
     EXPECT_EQ(closer.boxes[0].title, "");
