@@ -85,13 +85,14 @@ int FstShape::ReadTexCoords(std::string path, int width, int height, std::string
         WindowServices::MessageBox("Texture file does not match fsd file!");
         return 0;
     }
+    // Built aside and put into the shape once complete, so a repaint during the pass
+    // draws with the previous coordinates. Read by the read already, or read here from
+    // its file; converted in place. The read is waited for before the window comes, which
+    // would take the processors from it.
+    std::unique_ptr<PlaneTexCoords[], void (*)(void*)> coords(read->TakeNumbers(count), ShapeAllocator::Release);
     ProgDlg progress;
     ShowProgress(progress);
     progress.SetWindowText(FormatCount("Loading texture information (%i points)", count));
-    // Built aside and put into the shape once complete, so a repaint during the pass
-    // draws with the previous coordinates. Read by the read already, or read here from
-    // its file; converted in place.
-    std::unique_ptr<PlaneTexCoords[], void (*)(void*)> coords(read->TakeNumbers(count), ShapeAllocator::Release);
     const bool readAlready = coords != nullptr;
     if (!readAlready)
         coords.reset(ShapeAllocator::AllocateArray<PlaneTexCoords>(count));
