@@ -68,6 +68,10 @@ std::uint64_t AvailableMemory::LeftBytes() {
     return std::min({SystemBytes(), AddressSpaceLeft(), GroupLeftBytes()});
 }
 
+std::uint64_t AvailableMemory::ShareBytes() {
+    return LeftBytes() / 4;
+}
+
 std::uint64_t AvailableMemory::SystemBytes() {
     const std::int64_t bytes = Bytes();
     if (bytes >= 0)

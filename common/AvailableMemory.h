@@ -14,6 +14,9 @@ public:
     // not told), the room left under the process's address-space limit and the room left
     // under the memory limits of its control group and of the groups above it.
     static std::uint64_t LeftBytes();
+    // A quarter of LeftBytes: what work that can do without its memory may take (a texture
+    // image, numbers read ahead), leaving the rest to what cannot.
+    static std::uint64_t ShareBytes();
     // The room left under the memory limits of the groups that cgroup (as /proc/self/cgroup
     // writes it) names and of those above them, for groups mounted under root: memory.max
     // of version 2, memory.limit_in_bytes of version 1's memory controller, less what the

@@ -12,6 +12,7 @@
 #include "PlaneLineReader.h"
 #include "Processors.h"
 #include "ProgDlg.h"
+#include "QuietRefusal.h"
 #include "ShapeAllocator.h"
 #include "WindowServices.h"
 
@@ -103,7 +104,7 @@ void ModelRead::Follow(ProgDlg& window) {
 }
 
 void ModelRead::ShapeThread() {
-    ShapeAllocator::RefuseQuietly();
+    QuietRefusal::Set();
     try {
         ReadShape(progress, progress.StopFlag());
     } catch (const ShapeReadProgress::Stopped&) {
@@ -149,7 +150,7 @@ void ModelRead::ReadShape(Progress& reporter, const std::atomic<bool>& stop) {
 
 // The plane lines are read once the shape read has as many planes as the count line gives.
 void ModelRead::TexCoordThread() {
-    ShapeAllocator::RefuseQuietly();
+    QuietRefusal::Set();
     if (ReadHead() && head.count >= 0 && progress.WaitForPlanes(head.count))
         ReadNumbers();
     std::lock_guard lock(mutex);

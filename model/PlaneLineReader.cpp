@@ -38,7 +38,6 @@ bool PlaneLineReader::Read(const std::string& path, off_t first, off_t size, int
 // A part after the first starts at the first line that begins in it: past the line end at
 // or after the byte before it.
 void PlaneLineReader::Count(const std::string& path, Part& part, const std::atomic<bool>& stop) try {
-    ShapeAllocator::RefuseQuietly();
     LineFile file;
     part.read = false;
     if (!file.Open(path) || !file.Seek(part.startsLine ? part.begin : part.begin - 1))
@@ -61,7 +60,6 @@ void PlaneLineReader::Count(const std::string& path, Part& part, const std::atom
 
 void PlaneLineReader::ReadLines(const std::string& path, Part& part, int count, PlaneTexCoords* records,
                                 const std::atomic<bool>& stop) try {
-    ShapeAllocator::RefuseQuietly();
     part.read = false;
     LineFile file;
     if (!file.Open(path) || !file.Seek(part.firstLine))

@@ -7,12 +7,12 @@
 #include <new>
 
 #include "AvailableMemory.h"
+#include "QuietRefusal.h"
 #include "WindowServices.h"
 
 thread_local std::int64_t ShapeAllocator::budget = 0;
 thread_local std::int64_t ShapeAllocator::handedOut = 0;
 thread_local int ShapeAllocator::allocationsSinceLook = 0;
-thread_local bool ShapeAllocator::quiet = false;
 
 void* ShapeAllocator::Allocate(std::int64_t count, std::size_t elementSize, std::size_t headerBytes) {
     constexpr std::size_t limit = std::numeric_limits<std::size_t>::max();
@@ -33,7 +33,7 @@ void* ShapeAllocator::Allocate(std::int64_t count, std::size_t elementSize, std:
 void* ShapeAllocator::TryAllocate(std::int64_t count, std::size_t elementSize) {
     if (count < 0 || elementSize == 0)
         return nullptr;
-    const auto allowed = static_cast<std::uint64_t>(AvailableBytes() / 4);
+    const std::uint64_t allowed = AvailableMemory::ShareBytes();
     if (static_cast<std::uint64_t>(count) > allowed / elementSize)
         return nullptr;
     const std::size_t bytes = static_cast<std::size_t>(count) * elementSize;
@@ -60,12 +60,8 @@ void ShapeAllocator::Release(void* block) {
     std::free(block);
 }
 
-void ShapeAllocator::RefuseQuietly() {
-    quiet = true;
-}
-
 void ShapeAllocator::Fail() {
-    if (quiet)
+    if (QuietRefusal::IsSet())
         throw std::bad_alloc();
     WindowServices::MessageBox("Low memory!");
     WindowServices::EndProcess();

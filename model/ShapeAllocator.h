@@ -18,15 +18,10 @@ public:
     // kept as it was until then.
     static void* Grow(void* block, std::int64_t count, std::int64_t newCount, std::size_t elementSize);
     // For work that can go without the block: a zero-filled block of count elements, or
-    // null when it would take more than a quarter of the available memory (leaving the
-    // rest to the blocks that cannot go without) or cannot be had. Shows no message and
+    // null when it would take more than AvailableMemory::ShareBytes (leaving the rest to the
+    // blocks that cannot go without) or cannot be had. Shows no message and
     // may be called on any thread.
     static void* TryAllocate(std::int64_t count, std::size_t elementSize);
-    // From then on, on the calling thread, a block that cannot be had throws
-    // std::bad_alloc instead of showing "Low memory!" and ending the process: for a reader
-    // away from the windows, which leaves the message to the one that reads after it.
-    static void RefuseQuietly();
-
     template <class T>
     static T* AllocateArray(std::int64_t count) {
         return static_cast<T*>(Allocate(count, sizeof(T)));
@@ -36,8 +31,9 @@ public:
         return static_cast<T*>(Grow(block, count, newCount, sizeof(T)));
     }
 
-    // "Low memory!" and the end of the process (std::bad_alloc on a quiet thread): for
-    // storage of the readers that is not had through Allocate.
+    // "Low memory!" and the end of the process; std::bad_alloc on a thread that refuses
+    // quietly (QuietRefusal), away from the windows. Also for storage of the readers that is
+    // not had through Allocate.
     [[noreturn]] static void Fail();
 
 private:
@@ -55,5 +51,4 @@ private:
     // Bytes handed out since the last look.
     static thread_local std::int64_t handedOut;
     static thread_local int allocationsSinceLook;
-    static thread_local bool quiet;
 };

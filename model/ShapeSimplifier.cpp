@@ -7,6 +7,7 @@
 
 #include "FstShape.h"
 #include "GridClustering.h"
+#include "QuietRefusal.h"
 #include "ShapeAllocator.h"
 
 namespace {
@@ -31,7 +32,7 @@ void ShapeSimplifier::Start(const FstShape& source, int targetPlanes) {
     // block that cannot be had does: it draws the full shape.
     try {
         thread = std::thread([this, &source, targetPlanes] {
-            ShapeAllocator::RefuseQuietly();
+            QuietRefusal::Set();
             try {
                 result = Build(source, targetPlanes, stopping);
             } catch (const std::bad_alloc&) {

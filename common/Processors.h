@@ -12,7 +12,9 @@ public:
     // on a single processor.
     static int ForParts();
     // Runs work(1) .. work(parts - 1) each on a thread of its own (on this one when no
-    // thread can be had), work(0) on this thread meanwhile, and returns when all are done.
+    // thread can be had), work(0) on this thread meanwhile, and returns when all are done,
+    // an exception of this thread's work included. The threads it starts refuse quietly
+    // (QuietRefusal).
     static void Run(int parts, const std::function<void(int)>& work);
     // For a program's start, before any thread: malloc gives each thread that allocates an
     // arena of its own, up to eight per processor, each holding 64 MB of address space;

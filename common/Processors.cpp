@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "QuietRefusal.h"
+
 int Processors::Available() {
     cpu_set_t processors;
     if (sched_getaffinity(0, sizeof processors, &processors) != 0)
@@ -24,11 +26,15 @@ int Processors::ForParts() {
 void Processors::Run(int parts, const std::function<void(int)>& work) {
     // A thread that cannot be started (no thread left, or no memory for its state) leaves
     // its part to this one.
-    std::vector<std::thread> threads;
+    std::vector<std::jthread> threads;
     threads.reserve(static_cast<std::size_t>(std::max(parts - 1, 0)));
+    const auto quietly = [&work](int k) {
+        QuietRefusal::Set();
+        work(k);
+    };
     for (int k = 1; k < parts; ++k) {
         try {
-            threads.emplace_back(work, k);
+            threads.emplace_back(quietly, k);
         } catch (const std::system_error&) {
             work(k);
         } catch (const std::bad_alloc&) {
@@ -36,8 +42,6 @@ void Processors::Run(int parts, const std::function<void(int)>& work) {
         }
     }
     work(0);
-    for (std::thread& thread : threads)
-        thread.join();
 }
 
 void Processors::ShareMallocArenas() {
