@@ -26,7 +26,7 @@ void ViewerDlg::LoadModel(std::string path) try {
     // The simplified copy is read from the shape that the load replaces.
     budget.Drop();
 
-    if (!ModelLoad::Run(shape, &view, path, std::move(startRead)).opened)
+    if (!view.LoadModel(shape, path, std::move(startRead)).opened)
         return;
 
     const std::size_t slash = path.find_last_of("/\\");

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <sys/stat.h>
 
+#include "AvailableMemory.h"
 #include "ByteFile.h"
 #include "FileError.h"
 #include "ModelLoad.h"
@@ -98,8 +99,11 @@ std::uint64_t ExportBytes(const std::string& path, int width, int height, int bi
 // of a read ends the reading, as it ends the viewer's load.
 bool ModelSource::Load(const std::string& path) {
     try {
-        const ModelLoad load = ModelLoad::Run(shape, nullptr, path, nullptr, ExportBytes);
-        if (!load.opened || shape.GetPointCount() == 0) {
+        ModelLoad load;
+        const bool opened = load.ReadShape(shape, path);
+        if (opened && load.texCoordFile)
+            load.DecodeTexture(shape, ExportBytes);
+        if (!opened || shape.GetPointCount() == 0) {
             std::fprintf(stderr, "vantiro-convert: cannot read the model %s\n", path.c_str());
             return false;
         }
@@ -132,7 +136,7 @@ void ModelSource::ReleaseShape() {
 
 bool ModelSource::TakeImage(const std::string& found, std::uint64_t fileBytes, const TextureImage& image) {
     const bool asFound = TakenAsFound(fileBytes, image.pixels.size());
-    if (asFound && !ReadWhole(found, std::min(fileBytes, TextureImage::AllowedBytes()), imageBytes)) {
+    if (asFound && !ReadWhole(found, std::min(fileBytes, AvailableMemory::ShareBytes()), imageBytes)) {
         TextureImage::TellCannotLoad(found);
         return false;
     }

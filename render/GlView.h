@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 
+#include "ModelLoad.h"
 #include "PlaneTexCoords.h"
 
 class FstShape;
@@ -59,6 +61,10 @@ public:
     // the decoded pixels: the image scaled to powers of two, GLU's work and the texture's
     // own storage with its mipmaps; 0 for a depth the upload refuses.
     static std::uint64_t UploadPeakBytes(const std::string& fileName, int width, int height, int bitsPerPixel);
+    // Loads the model that path names into shape (ModelLoad), its image as the view's
+    // texture (LoadTexture), the view taking the shape's texture scale and centred on the
+    // shape. read: one of the model's files already under way, as ModelLoad takes it.
+    ModelLoad LoadModel(FstShape& shape, const std::string& path, std::unique_ptr<ModelRead> read = nullptr);
 
     float clearColor[3] = {0.0f, 0.0f, 0.0f};
     bool wireframe = false;

@@ -120,7 +120,7 @@ std::string RenderProgram::Render() {
     FstShape shape;
     ModelLoad load;
     try {
-        load = ModelLoad::Run(shape, &view, modelPath);
+        load = view.LoadModel(shape, modelPath);
         if (!load.opened)
             return {};
     } catch (const FileError& error) {

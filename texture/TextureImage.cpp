@@ -175,7 +175,7 @@ std::uint64_t PeakBytes(const std::string& fileName, QSize size, int decodedBits
 // is too large for the upload or for the memory.
 QImage Decode(QFile& file, const std::string& fileName, int largestSide,
               const TextureImage::Afterwards& afterwards, std::uint64_t& counted) {
-    const std::uint64_t allowedBytes = TextureImage::AllowedBytes();
+    const std::uint64_t allowedBytes = AvailableMemory::ShareBytes();
     const std::unique_ptr<QImageReader> opened = OpenReader(file, fileName);
     QImageReader& reader = *opened;
     const QSize size = reader.size();
@@ -225,10 +225,6 @@ void CopyRows(const QImage& decoded, std::vector<unsigned char>& pixels, int bit
 }
 
 }  // namespace
-
-std::uint64_t TextureImage::AllowedBytes() {
-    return AvailableMemory::LeftBytes() / 4;
-}
 
 // Memory that runs out all the same (the limits change while the load runs) refuses the
 // image as one too large.

@@ -18,8 +18,8 @@ public:
 
     // False when the file is missing, is not a regular file, cannot be decoded, or is too
     // large: a side longer than largestSide, or a whole load (decoding, the upload layout
-    // and what the caller does afterwards) that needs more than a quarter of the memory
-    // available to the process. Those too large are refused before they are decoded,
+    // and what the caller does afterwards) that needs more than the process's share of the
+    // memory (AvailableMemory::ShareBytes). Those too large are refused before they are decoded,
     // where the format tells the size first. The name's bytes are the path, as the system
     // takes it.
     bool Load(const std::string& fileName, int largestSide = std::numeric_limits<int>::max(),
@@ -33,9 +33,6 @@ public:
     bool CheckDepth() const;
     // "Cannot load image NAME\n": for an image whose bytes cannot be had.
     static void TellCannotLoad(const std::string& fileName);
-
-    // A quarter of what the process may still take (AvailableMemory::LeftBytes).
-    static std::uint64_t AllowedBytes();
 
     // What the last Load counted for the whole load at its peak, in bytes: from the
     // decoded image where it got so far, else from the size the file told; 0 when the
