@@ -35,7 +35,8 @@ ModelRead::ModelRead(std::string fsdPath, std::string txPath)
 
 ModelRead::ModelRead(std::string fsdPath, std::string txPath, Sizes sizes)
     : fsdPath(std::move(fsdPath)), txPath(std::move(txPath)), sizes(sizes) {
-    threaded = Processors::Available() > 1 && StartThreads();
+    // Without a shape file there is no count for the plane lines: the taker reads them.
+    threaded = !this->fsdPath.empty() && Processors::Available() > 1 && StartThreads();
 }
 
 ModelRead::~ModelRead() {

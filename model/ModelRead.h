@@ -18,9 +18,9 @@ class ProgDlg;
 // The one read of a model's files: the .fsd file into a shape of its own, a large last
 // object in parts (FsdPartsReader); the .tx file's image name and count, and, once that
 // shape has as many planes as the count, the numbers of its plane lines, in parts
-// (PlaneLineReader). Where there is a second processor it runs on two threads of its own
-// from its start on; otherwise, or when they cannot be started, on the thread that takes
-// what it read, when it takes it. It tells the user nothing: what it found, the messages in
+// (PlaneLineReader). Where there is a second processor and a shape file it runs on two
+// threads of its own from its start on; otherwise, or when they cannot be started, on the
+// thread that takes what it read, when it takes it. It tells the user nothing: what it found, the messages in
 // their order among it, is for the taker (FstShape::LoadFsd, FstShape::ReadTexCoords) to
 // show.
 class ModelRead {
