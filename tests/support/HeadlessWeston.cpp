@@ -4,8 +4,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QThread>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,7 +39,9 @@ HeadlessWeston::HeadlessWeston(int scale)
                   "--debug", "--config=" + config.fileName()});
     QElapsedTimer timer;
     timer.start();
-    while (!Running() && weston.state() != QProcess::NotRunning && timer.elapsed() < 10000)
+    // A busy machine can keep weston from its socket for many seconds; it is given up on
+    // only when it ends or after a minute.
+    while (!Running() && weston.state() != QProcess::NotRunning && timer.elapsed() < 60000)
         QThread::msleep(20);
 }
 
@@ -47,8 +52,21 @@ HeadlessWeston::~HeadlessWeston() {
     weston.waitForFinished();
 }
 
+// The socket's file is there from its bind, a moment before weston listens on it: only a
+// connection that is taken tells that clients can connect.
 bool HeadlessWeston::Running() const {
-    return QFileInfo::exists(PathIn(runtimeDir, socket));
+    const QByteArray path = PathIn(runtimeDir, socket).toLocal8Bit();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= int(sizeof address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, path.constData(), path.size());
+    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool connected =
+        probe >= 0 && ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (probe >= 0)
+        ::close(probe);
+    return connected;
 }
 
 void HeadlessWeston::Export() const {
