@@ -1,5 +1,6 @@
 #include <QCoreApplication>
 #include <cstdio>
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "Processors.h"
 #include "ProgDlg.h"
 #include "ShapeExporter.h"
+#include "ShapeImporter.h"
 
 namespace {
 
@@ -16,6 +18,7 @@ constexpr const char* name = "vantiro-convert";
 
 std::string Usage() {
     return "Usage: vantiro-convert MODEL.fsd OUT.EXT [--pixel-uv]\n"
+           "       vantiro-convert MODEL OUT.fsd\n"
            "Writes the model (its shape file, the .tx file beside it and the texture image\n"
            "it names) in the format EXT names: " +
            ShapeExporter::SupportedList() +
@@ -23,6 +26,14 @@ std::string Usage() {
            "A .obj gets its .mtl and a copy of the texture beside it; .gltf and .glb hold\n"
            "the texture; .ply names it and gets a copy beside it; .stl has the shape only.\n"
            "Texture coordinates are those the viewer draws, unless --pixel-uv is given.\n"
+           "\n"
+           "With OUT.fsd, reads a model of any format that Assimp reads (OBJ, PLY, STL,\n"
+           "glTF, Collada, FBX, 3DS, OFF, ...; told apart as Assimp tells them) and writes\n"
+           "it as FST: OUT.fsd with every mesh placed by its nodes, each polygon a plane;\n"
+           "OUT.tx with the texture positions the source gives; and the first textured\n"
+           "material's image beside them (as found when PNG or JPEG, else as OUT.png).\n"
+           "What FST cannot hold (normals, colours of vertices, further texture images,\n"
+           "animation) is told and left out.\n"
            "\n"
            "  --pixel-uv     write each corner's plain pixel position in the image\n"
            "                 (x / width, 1 - y / height) as its texture coordinates\n"
@@ -41,9 +52,9 @@ int ReadCommandLine(int argc, char** argv, std::vector<std::string>& paths, bool
     if (const int refused = parser.ExpectOperands(2); refused >= 0)
         return refused;
     paths = parser.operands;
-    if (!ShapeExporter::Supported(paths[1]))
+    if (!ShapeExporter::Supported(paths[1]) && !ShapeImporter::Writes(paths[1]))
         return parser.Refuse("cannot tell the format of " + ShapeExporter::Printable(paths[1]) +
-                             ": its extension must be one of " + ShapeExporter::SupportedList());
+                             ": its extension must be one of " + ShapeExporter::SupportedList() + ", .fsd");
     if (const std::string problem = ShapeExporter::NameProblem(paths[1]); !problem.empty()) {
         parser.Tell("cannot write " + ShapeExporter::Printable(paths[1]) + ": " + problem);
         return 2;
@@ -51,18 +62,11 @@ int ReadCommandLine(int argc, char** argv, std::vector<std::string>& paths, bool
     return -1;
 }
 
-// The readers tell their own progress; the building of the scene and the write are told
-// on the console when the run takes more than half a second.
-int Convert(const std::string& model, const std::string& out, bool pixelUv) {
-    ProgDlg progress;
-    progress.Create();
-    ModelSource source;
-    if (!source.Load(model))
-        return 1;
-    // The scene and the files being written are memory of the export's own: running out of
-    // it fails the export, whose temporary files go with it.
+// The scene and the files being written are memory of the conversion's own: running out
+// of it fails the conversion, whose temporary files go with it.
+int Finish(ProgDlg& progress, const std::function<bool()>& write) {
     try {
-        if (!ShapeExporter(source, pixelUv, progress).Write(out))
+        if (!write())
             return 1;
     } catch (const std::bad_alloc&) {
         std::fputs("vantiro-convert: Low memory!\n", stderr);
@@ -70,6 +74,19 @@ int Convert(const std::string& model, const std::string& out, bool pixelUv) {
     }
     progress.SetPos(100);
     return 0;
+}
+
+// The readers tell their own progress; the building of the scene and the write are told
+// on the console when the run takes more than half a second.
+int Convert(const std::string& model, const std::string& out, bool pixelUv) {
+    ProgDlg progress;
+    progress.Create();
+    if (ShapeImporter::Writes(out))
+        return Finish(progress, [&] { return ShapeImporter(progress).Convert(model, out); });
+    ModelSource source;
+    if (!source.Load(model))
+        return 1;
+    return Finish(progress, [&] { return ShapeExporter(source, pixelUv, progress).Write(out); });
 }
 
 }  // namespace

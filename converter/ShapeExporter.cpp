@@ -162,11 +162,7 @@ bool ShapeExporter::Save(const ExportScene& scene, const Format& format, const s
                                     static_cast<std::size_t>(source.imageBytes.size()));
     if (copied && format.write(scene, progress, files, path) && files.Commit(path))
         return true;
-    std::string reason = files.Error();
-    // The files' error names the file that it is about: the output is named once.
-    if (reason.starts_with(path + ": "))
-        reason.erase(0, path.size() + 2);
-    std::fprintf(stderr, "vantiro-convert: cannot write %s: %s\n", path.c_str(), reason.c_str());
+    std::fprintf(stderr, "vantiro-convert: cannot write %s: %s\n", path.c_str(), files.ErrorAbout(path).c_str());
     return false;
 }
 

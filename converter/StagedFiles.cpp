@@ -31,6 +31,20 @@ bool StagedFiles::Stage(const std::string& path, const char* data, std::size_t s
     return file != nullptr && file->Append(std::string_view(data, size));
 }
 
+FileReplacement* StagedFiles::OpenBeside(const std::string& path, const std::string& owner) {
+    return Add(path, BesideRefusal(ExistingFile(path), owner));
+}
+
+void StagedFiles::Remove(const std::string& path, const std::string& owner) {
+    const ExistingFile existing(path);
+    if (existing.error == ENOENT)
+        return;
+    Entry& entry = staged.emplace_back();
+    entry.file.target = path;
+    entry.refusal = BesideRefusal(existing, owner);
+    entry.removal = true;
+}
+
 void StagedFiles::Refuse(const std::string& reason) {
     writerRefusal = reason;
 }
@@ -70,6 +84,11 @@ std::string StagedFiles::Error() const {
     return {};
 }
 
+std::string StagedFiles::ErrorAbout(const std::string& output) const {
+    const std::string error = Error();
+    return error.starts_with(output + ": ") ? error.substr(output.size() + 2) : error;
+}
+
 FileReplacement* StagedFiles::Add(const std::string& target, const std::string& refusal) {
     Entry& entry = staged.emplace_back();
     entry.file.target = target;
@@ -83,7 +102,7 @@ bool StagedFiles::Ready() {
     if (!writerRefusal.empty())
         return false;
     for (Entry& entry : staged)
-        if (entry.file.error != 0 || !entry.refusal.empty() || !entry.file.Sync())
+        if (entry.file.error != 0 || !entry.refusal.empty() || (!entry.removal && !entry.file.Sync()))
             return false;
     return true;
 }
@@ -96,12 +115,25 @@ std::string StagedFiles::NodeRefusal(const ExistingFile& existing) {
     return kind.empty() ? std::string() : "is " + kind + ", which is never replaced";
 }
 
+std::string StagedFiles::BesideRefusal(const ExistingFile& existing, const std::string& owner) {
+    const std::string refusal = NodeRefusal(existing);
+    if (refusal.empty() && existing.IsFile() && !ExistingFile(owner).IsFile())
+        return "kept, as there is no " + owner + " that it belongs to";
+    return refusal;
+}
+
 // The file that the target names is kept as a backup first, then the staged file takes
-// its name.
+// its name, or the name goes.
 bool StagedFiles::Place(Entry& entry) {
     if (!KeepBackup(entry))
         return false;
-    entry.placed = entry.file.Commit();
+    if (!entry.removal) {
+        entry.placed = entry.file.Commit();
+        return entry.placed;
+    }
+    entry.placed = unlink(entry.file.target.c_str()) == 0 || errno == ENOENT;
+    if (!entry.placed)
+        entry.file.error = errno;
     return entry.placed;
 }
 

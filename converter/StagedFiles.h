@@ -36,6 +36,13 @@ public:
     // replaced only when it holds the same bytes; any other is refused, as it may be
     // another model's own texture.
     bool Stage(const std::string& path, const char* data, std::size_t size);
+    // Opens for writing a file that belongs to owner by its name (the .tx of a .fsd). A
+    // file of that name is replaced only when owner is present, as the file that it
+    // belongs to; any other is refused.
+    FileReplacement* OpenBeside(const std::string& path, const std::string& owner);
+    // Removes path with the commit, when it is there, as OpenBeside would replace it: a
+    // file that belonged to the owner that the commit replaces.
+    void Remove(const std::string& path, const std::string& owner);
     // Refuses the whole export for a reason of the writer's own (the model does not fit
     // the format): Commit then fails and Error gives reason as it is.
     void Refuse(const std::string& reason);
@@ -48,6 +55,9 @@ public:
     bool Commit(const std::string& last);
     // What went wrong or was refused, with the file's name.
     std::string Error() const;
+    // Error for a message about output, which names output already: without that name
+    // where the error is about output itself.
+    std::string ErrorAbout(const std::string& output) const;
 
 private:
     struct Entry {
@@ -58,6 +68,8 @@ private:
         // none.
         FileReplacement backup;
         bool placed = false;
+        // Whether the commit removes the target rather than giving it the staged file.
+        bool removal = false;
         // Why the file is not written, when it was refused; empty otherwise.
         std::string refusal;
     };
@@ -67,6 +79,7 @@ private:
     // Whether every file is written whole and on the disk, and nothing refused.
     bool Ready();
     static std::string NodeRefusal(const ExistingFile& existing);
+    static std::string BesideRefusal(const ExistingFile& existing, const std::string& owner);
     static bool Place(Entry& entry);
     static bool KeepBackup(Entry& entry);
     void PutBack();

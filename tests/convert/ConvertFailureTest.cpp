@@ -53,6 +53,9 @@ TEST_P(ConvertFailureTest, TellsAndLeavesNothing) {
     // A regular file whose reads fail (EIO): there is no memory at address 0.
     std::filesystem::create_symlink("/proc/self/mem", model.Path("tx.tx"));
     model.MakeFolder("folder.glb");
+    model.Write("triangle.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    model.Write("points.obj", "v 0 0 0\nv 1 0 0\np 1\np 2\n");
+    model.Write("orphan.tx", "orphan.png\n1\n0 0 0 0 0 0\n");
     model.Write("low.fsd", "1 FSTShape\n1\n0\n3\n0 0 0 1 0 0 0 1 0\n1\n0 -5 0 1 2\n");
     const std::vector<std::string> before = Entries(model);
 
@@ -65,7 +68,7 @@ TEST_P(ConvertFailureTest, TellsAndLeavesNothing) {
 
 const FailureCase failureCases[] = {
     {"UnknownExtension", [](const ScratchFolder& m) { return QStringList{In(m, "shapes.fsd"), In(m, "out.xyz")}; }, 2,
-     "extension must be one of .obj, .ply, .stl, .gltf, .glb"},
+     "extension must be one of .obj, .ply, .stl, .gltf, .glb, .fsd"},
     {"NoExtension", [](const ScratchFolder& m) { return QStringList{In(m, "shapes.fsd"), In(m, "out")}; }, 2,
      "extension must be one of"},
     {"MissingModel", [](const ScratchFolder& m) { return QStringList{In(m, "none.fsd"), In(m, "out.obj")}; }, 1,
@@ -87,6 +90,18 @@ const FailureCase failureCases[] = {
      "cannot write"},
     {"GlbOntoAFolder", [](const ScratchFolder& m) { return QStringList{In(m, "shapes.fsd"), In(m, "folder.glb")}; }, 1,
      "cannot write"},
+    // What Assimp cannot read ends with its message.
+    {"UnreadableImport", [](const ScratchFolder& m) { return QStringList{In(m, "bad.fsd"), In(m, "out.fsd")}; }, 1,
+     "bad.fsd: No suitable reader found"},
+    {"MissingImport", [](const ScratchFolder& m) { return QStringList{In(m, "none.obj"), In(m, "out.fsd")}; }, 1,
+     "cannot read the model"},
+    {"ImportWithoutPlanes", [](const ScratchFolder& m) { return QStringList{In(m, "points.obj"), In(m, "out.fsd")}; },
+     1, "no planes to write"},
+    {"ImportOntoAFolder", [](const ScratchFolder& m) { return QStringList{In(m, "triangle.obj"), In(m, "folder.fsd")}; },
+     1, "cannot write"},
+    // A .tx file without the .fsd file it would belong to is another model's.
+    {"ImportBesideAnotherTx", [](const ScratchFolder& m) { return QStringList{In(m, "triangle.obj"), In(m, "orphan.fsd")}; },
+     1, "orphan.tx: kept, as there is no"},
     {"NoArguments", [](const ScratchFolder&) { return QStringList{}; }, 2,
      "vantiro-convert: missing file operand\nTry 'vantiro-convert --help' for more information.\n"},
     {"OneArgument", [](const ScratchFolder& m) { return QStringList{In(m, "shapes.fsd")}; }, 2,
@@ -205,18 +220,25 @@ void PrintTo(const InTheWayCase& c, std::ostream* os) {
 
 class ConvertInTheWayTest : public testing::TestWithParam<InTheWayCase> {
 protected:
+    // An import into FST reads the cube as OBJ.
     void SetUp() override {
         for (const auto& [name, kind] : GetParam().files)
             if (!Make(folder, name, kind))
                 GTEST_SKIP() << "cannot make the files of the row here";
         before = Contents(folder);
+        if (std::string(GetParam().output).ends_with(".fsd"))
+            ASSERT_EQ(RunConvert({QString::fromStdString(examples + "/cube.fsd"), QString::fromStdString(model)}).status, 0);
+        else
+            model = examples + "/cube.fsd";
     }
 
     QStringList Arguments() const {
-        return {QString::fromStdString(examples + "/cube.fsd"), QString::fromStdString(folder.Path(GetParam().output))};
+        return {QString::fromStdString(model), QString::fromStdString(folder.Path(GetParam().output))};
     }
 
     ScratchFolder folder;
+    ScratchFolder source;
+    std::string model = source.Path("cube.obj");
     std::vector<std::pair<std::string, std::string>> before;
 };
 
@@ -283,6 +305,14 @@ const InTheWayCase inTheWayCases[] = {
     {"BufferIsADevice", "out.gltf", {{"out.gltf", Kind::earlierOutput}, {"out.bin", Kind::device}}, "out.bin",
      "is a device, which is never replaced"},
     {"GlbIsADevice", "out.glb", {{"out.glb", Kind::device}}, "out.glb", "is a device, which is never replaced"},
+    // An import's .tx belongs to the .fsd of its name.
+    {"TexCoordsWithoutTheirShape", "out.fsd", {{"out.tx", Kind::mine}}, "out.tx", "kept, as there is no "},
+    {"AnotherImageBesideFsd", "out.fsd", {{"out.fsd", Kind::mine}, {"out.png", Kind::mine}}, "out.png", otherBytes},
+    {"TexCoordsAreAFifo", "out.fsd", {{"out.fsd", Kind::mine}, {"out.tx", Kind::fifo}}, "out.tx",
+     "is a FIFO, which is never replaced"},
+    // The image and the .tx are put in place before the shape file, then taken back.
+    {"FsdIsAFolder", "out.fsd", {{"out.fsd", Kind::folder}}, "out.fsd", isAFolder},
+    {"FsdIsASocket", "out.fsd", {{"out.fsd", Kind::socket}}, "out.fsd", "is a socket, which is never replaced"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, ConvertInTheWayTest, testing::ValuesIn(inTheWayCases), RowName());
@@ -343,8 +373,11 @@ TEST_P(ConvertStopTest, LeavesTheFolderAsItWasOrFinished) {
     ScratchFolder model;
     WriteGrid(model, 160);
     const std::string extension = GetParam().extension;
-    const QStringList arguments{QString::fromStdString(model.Path("grid.fsd")),
-                                QString::fromStdString(model.Path("out" + extension))};
+    // An import into FST reads the grid as OBJ.
+    const std::string source = model.Path(extension == ".fsd" ? "grid.obj" : "grid.fsd");
+    if (extension == ".fsd")
+        ASSERT_EQ(RunConvert({QString::fromStdString(model.Path("grid.fsd")), QString::fromStdString(source)}).status, 0);
+    const QStringList arguments{QString::fromStdString(source), QString::fromStdString(model.Path("out" + extension))};
     QElapsedTimer timer;
     timer.start();
     const ProgramRun whole = RunConvert(arguments);
@@ -379,6 +412,8 @@ TEST_P(ConvertStopTest, LeavesTheFolderAsItWasOrFinished) {
 
 const StopCase stopCases[] = {
     {"InterruptObj", SIGINT, ".obj"},
+    {"InterruptImport", SIGINT, ".fsd"},
+    {"TerminateImport", SIGTERM, ".fsd"},
     {"TerminateGlb", SIGTERM, ".glb"},
     {"HangUpGltf", SIGHUP, ".gltf"},
     {"TerminatePly", SIGTERM, ".ply"},
@@ -420,6 +455,7 @@ const InformationCase informationCases[] = {
     {"Help", {"--help"}, "Usage: vantiro-convert MODEL.fsd OUT.EXT"},
     {"ShortHelp", {"-h"}, "Usage: vantiro-convert MODEL.fsd OUT.EXT"},
     {"HelpAfterTheFiles", {"none.fsd", "out.obj", "--help"}, "Usage: vantiro-convert MODEL.fsd OUT.EXT"},
+    {"HelpTellsTheImport", {"--help"}, "       vantiro-convert MODEL OUT.fsd\n"},
     {"Version", {"--version"}, "vantiro-convert (Vantiro) " VANTIRO_VERSION "\nCopyright (C) 2026 The Vantiro developers\n"},
     {"ShortVersion", {"-V"}, "vantiro-convert (Vantiro) " VANTIRO_VERSION "\n"},
 };
