@@ -23,35 +23,6 @@ namespace {
 
 const std::string examples = VANTIRO_EXAMPLES;
 
-// The share of each stripe colour among the pixels of a frame that show one: those of a
-// clear colour, by the stripe nearest in hue, so that frames of different cameras and
-// lights compare.
-std::vector<double> StripeShares(const QImage& frame) {
-    std::vector<double> counts(4, 0.0);
-    double all = 0.0;
-    for (int y = 0; y < frame.height(); ++y) {
-        for (int x = 0; x < frame.width(); ++x) {
-            const QColor c = frame.pixelColor(x, y);
-            if (c.hsvSaturation() < 64 || c.value() < 40)
-                continue;
-            int nearest = 0;
-            int best = 360;
-            for (int k = 0; k < 4; ++k) {
-                const int apart = std::abs(c.hsvHue() - QColor(stripeColours[k]).hsvHue());
-                if (std::min(apart, 360 - apart) < best) {
-                    best = std::min(apart, 360 - apart);
-                    nearest = k;
-                }
-            }
-            counts[nearest] += 1.0;
-            all += 1.0;
-        }
-    }
-    for (double& count : counts)
-        count = all > 0.0 ? count / all : 0.0;
-    return counts;
-}
-
 class F3dDrawTest : public testing::TestWithParam<ExtentFormat> {};
 
 // f3d's picture of the converted square shows the stripes in the shares that
@@ -78,7 +49,7 @@ TEST_P(F3dDrawTest, ShowsWhatTheViewerShows) {
     const std::vector<double> expected = StripeShares(QImage(ours));
     const std::vector<double> shown = StripeShares(QImage(theirs));
     for (int k = 0; k < 4; ++k)
-        EXPECT_NEAR(shown[k], expected[k], 0.04) << "stripe " << k;
+        EXPECT_NEAR(shown[k], expected[k], stripeShareTolerance) << "stripe " << k;
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, F3dDrawTest,

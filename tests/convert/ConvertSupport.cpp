@@ -1,5 +1,6 @@
 #include "ConvertSupport.h"
 
+#include <QColor>
 #include <QImage>
 #include <QThread>
 #include <signal.h>
@@ -68,6 +69,32 @@ void WriteStripes(const ScratchFolder& model, const std::string& name, double fr
         for (int y = 0; y < stripesSize; ++y)
             image.setPixel(x, y, stripeColours[x * 4 / stripesSize]);
     image.save(QString::fromStdString(model.Path("stripes.png")));
+}
+
+std::vector<double> StripeShares(const QImage& frame) {
+    std::vector<double> counts(4, 0.0);
+    double all = 0.0;
+    for (int y = 0; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x) {
+            const QColor c = frame.pixelColor(x, y);
+            if (c.hsvSaturation() < 64 || c.value() < 40)
+                continue;
+            int nearest = 0;
+            int best = 360;
+            for (int k = 0; k < 4; ++k) {
+                const int apart = std::abs(c.hsvHue() - QColor(stripeColours[k]).hsvHue());
+                if (std::min(apart, 360 - apart) < best) {
+                    best = std::min(apart, 360 - apart);
+                    nearest = k;
+                }
+            }
+            counts[nearest] += 1.0;
+            all += 1.0;
+        }
+    }
+    for (double& count : counts)
+        count = all > 0.0 ? count / all : 0.0;
+    return counts;
 }
 
 const ExtentCase extentCases[3] = {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -41,6 +42,11 @@ void WriteShapes(const ScratchFolder& folder);
 constexpr int stripesSize = 64;
 constexpr unsigned stripeColours[4] = {0xffff0000, 0xff00ff00, 0xff0000ff, 0xffffff00};
 void WriteStripes(const ScratchFolder& folder, const std::string& name, double fraction);
+// The share of each stripe colour among the pixels of a frame that show one: those of a
+// clear colour, by the stripe nearest in hue, so that frames of different cameras and
+// lights compare. Shares of two pictures of the same model agree within stripeShareTolerance.
+std::vector<double> StripeShares(const QImage& frame);
+constexpr double stripeShareTolerance = 0.04;
 
 // Textures whose extent (the power of two that the view scales texture positions by) is
 // 1, below 1/e and above 1, each as the fraction of the image that WriteStripes spans.
