@@ -32,14 +32,6 @@ namespace fs = std::filesystem;
 // The exports go to a folder in memory: each file written is synced to its disk first.
 std::string folder;
 
-std::vector<std::string> Entries() {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // An output name of up to 16 bytes from the input's last bytes (their count in the last
 // one), when they make a name of one folder entry; "out" otherwise.
 std::string OutputStem(std::string& image) {
@@ -90,11 +82,11 @@ void Export(const std::string& model, const std::string& stem, const std::string
     ModelSource source;
     if (!source.Load(model))
         return;
-    const std::vector<std::string> before = Entries();
+    const std::vector<std::string> before = FuzzHost::Entries(folder);
     ProgDlg progress;
     progress.Create();
     const bool written = ShapeExporter(source, false, progress).Write(path);
-    const std::vector<std::string> after = Entries();
+    const std::vector<std::string> after = FuzzHost::Entries(folder);
     for (const std::string& name : after)
         FuzzHost::Expect(!name.starts_with("." + stem), "a temporary file is left: " + name);
     if (!written) {
@@ -112,10 +104,7 @@ void Export(const std::string& model, const std::string& stem, const std::string
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     FuzzHost::Start(argc, argv);
-    std::string pattern = (fs::exists("/dev/shm") ? "/dev/shm" : fs::temp_directory_path().string()) +
-                          "/vantiro-fuzz-convert-XXXXXX";
-    folder = std::string(mkdtemp(pattern.data())) + "/";
-    std::atexit([] { fs::remove_all(folder); });
+    folder = FuzzHost::MemoryFolder("convert");
     return 0;
 }
 

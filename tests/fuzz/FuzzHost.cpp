@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <unistd.h>
 
@@ -139,4 +140,26 @@ bool FuzzHost::ImageWithinBudget(const std::string& path, const std::uint8_t* da
     };
     const qint64 width = word(16), height = word(20);
     return width <= pixelBudget && height <= pixelBudget && width * height <= pixelBudget;
+}
+
+std::string FuzzHost::MemoryFolder(const std::string& name) {
+    namespace fs = std::filesystem;
+    std::string pattern =
+        (fs::exists("/dev/shm") ? "/dev/shm" : fs::temp_directory_path().string()) + "/vantiro-fuzz-" + name + "-XXXXXX";
+    static std::vector<std::string> made;
+    made.push_back(std::string(mkdtemp(pattern.data())) + "/");
+    if (made.size() == 1)
+        std::atexit([] {
+            for (const std::string& folder : made)
+                fs::remove_all(folder);
+        });
+    return made.back();
+}
+
+std::vector<std::string> FuzzHost::Entries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }

@@ -26,6 +26,12 @@ public:
     // of them ends, and beside it, "held-" + name, a file of the bytes before the hole as
     // the file system holds them (the zeros to the end of the block they end in).
     static SparseFile WriteHoledFile(const std::string& name, const std::uint8_t* data, std::size_t size);
+    // A new folder in memory (/dev/shm where there is one), named after name and
+    // removed when the process ends, for targets whose files are synced to their disk as
+    // they are written; its path ends in '/'.
+    static std::string MemoryFolder(const std::string& name);
+    // The names in the folder, sorted.
+    static std::vector<std::string> Entries(const std::string& folder);
     // The texts of the boxes closed since the last call.
     static std::vector<std::string> TakeMessages();
     // A broken expectation is a finding: it is told and the process aborts.
