@@ -1,5 +1,6 @@
 // Time and peak memory of vantiro-convert writing the start-up model as .glb, .obj, .ply
-// and .stl, against Assimp's own command-line tool converting the same mesh from OBJ, at
+// and .stl, and importing its mesh from OBJ into FST, against Assimp's own command-line
+// tool converting the same mesh from OBJ (to OBJ for the import), at
 // about one and four million textured triangles (or the grid sizes given). The runs of
 // the two take turns; prints the runs, the medians and their ratios. Run it under
 // taskset to measure on fewer processors (taskset -c 0,1 vantiro-bench-convert):
@@ -41,15 +42,15 @@ struct Format {
 
 constexpr Format formats[] = {{"glb", "glb2"}, {"obj", "obj"}, {"ply", "plyb"}, {"stl", "stlb"}};
 
-bool Measure(const StartupModel& model, const Format& format, int runs) {
-    const std::string ours = model.folder + "/ours." + format.extension;
-    const std::string theirs = model.folder + "/theirs." + format.extension;
+// The two commands taking turns; prints both and the ratios of their medians under title.
+bool Compare(const std::string& title, const std::vector<std::string>& ours, const std::vector<std::string>& theirs,
+             int runs) {
     std::vector<double> ourTimes, theirTimes, ourPeaks, theirPeaks;
     for (int r = 0; r < runs; ++r) {
-        const Run a = TimeRun({VANTIRO_CONVERT, model.FsdPath(), ours});
-        const Run b = TimeRun({"assimp", "export", model.ObjPath(), theirs, std::string("-f") + format.assimpId});
+        const Run a = TimeRun(ours);
+        const Run b = TimeRun(theirs);
         if (a.seconds < 0 || b.seconds < 0) {
-            std::fprintf(stderr, "a conversion to .%s failed (is assimp-utils installed?)\n", format.extension);
+            std::fprintf(stderr, "a conversion for %s failed (is assimp-utils installed?)\n", title.c_str());
             return false;
         }
         ourTimes.push_back(a.seconds);
@@ -57,7 +58,7 @@ bool Measure(const StartupModel& model, const Format& format, int runs) {
         ourPeaks.push_back(a.peakMiB);
         theirPeaks.push_back(b.peakMiB);
     }
-    std::printf(".%s\n", format.extension);
+    std::printf("%s\n", title.c_str());
     RunTimes::Print("  vantiro-convert", ourTimes);
     RunTimes::Print("  assimp export", theirTimes);
     RunTimes::Print("  vantiro-convert peak", ourPeaks, "MiB");
@@ -66,6 +67,19 @@ bool Measure(const StartupModel& model, const Format& format, int runs) {
                 RunTimes::Median(ourTimes) / RunTimes::Median(theirTimes),
                 RunTimes::Median(ourPeaks) / RunTimes::Median(theirPeaks));
     return true;
+}
+
+bool Measure(const StartupModel& model, const Format& format, int runs) {
+    const std::string ours = model.folder + "/ours." + format.extension;
+    const std::string theirs = model.folder + "/theirs." + format.extension;
+    return Compare(std::string(".") + format.extension, {VANTIRO_CONVERT, model.FsdPath(), ours},
+                   {"assimp", "export", model.ObjPath(), theirs, std::string("-f") + format.assimpId}, runs);
+}
+
+// The import of the OBJ file into FST against Assimp's tool reading it and writing OBJ.
+bool MeasureImport(const StartupModel& model, int runs) {
+    return Compare(".obj to .fsd (against .obj to .obj)", {VANTIRO_CONVERT, model.ObjPath(), model.folder + "/imported.fsd"},
+                   {"assimp", "export", model.ObjPath(), model.folder + "/theirs-import.obj", "-fobj"}, runs);
 }
 
 }  // namespace
@@ -90,6 +104,8 @@ int main(int argc, char** argv) {
         for (const Format& format : formats)
             if (!Measure(model, format, runs))
                 return 1;
+        if (!MeasureImport(model, runs))
+            return 1;
     }
     return 0;
 }
