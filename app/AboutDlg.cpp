@@ -5,6 +5,7 @@
 namespace {
 constexpr int aboutTemplate = 100;
 constexpr int buildLineId = 1001;
+constexpr int versionLineId = 1002;
 }  // namespace
 
 AboutDlg::AboutDlg(QWidget* parent) : Dialog(aboutTemplate, parent) {}
@@ -19,6 +20,7 @@ std::string AboutDlg::KeySummary() {
 
 bool AboutDlg::OnInitDialog() {
     Dialog::OnInitDialog();
+    SetControlText(versionLineId, "Vantiro Version " VANTIRO_VERSION);
     SetControlText(buildLineId, BuildLine());
     return true;
 }

@@ -4,7 +4,8 @@
 
 #include "Dialog.h"
 
-// The About box (template 100): the icon, the version, the build line and the keys.
+// The About box (template 100): the icon, the version and the build line (both written
+// in at initialisation), and the keys.
 class AboutDlg : public Dialog {
 public:
     explicit AboutDlg(QWidget* parent = nullptr);

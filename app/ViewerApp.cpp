@@ -32,9 +32,7 @@ int ViewerApp::Run() {
     // Without a model the window says how to start the program; so does standard error.
     if (files.empty())
         std::fputs(CommandLine::Usage().c_str(), stderr);
-    std::vector<std::string> arguments{"vantiro"};
-    arguments.insert(arguments.end(), files.begin(), files.end());
-    ViewerDlg window(std::move(arguments), std::move(readAhead));
+    ViewerDlg window(std::move(files), std::move(readAhead));
     Dialog::SetMainWindow(&window);
     window.RunModal();
     Dialog::SetMainWindow(nullptr);

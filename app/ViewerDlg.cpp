@@ -69,8 +69,8 @@ unsigned KeyState(const QMouseEvent& event) {
 
 }  // namespace
 
-ViewerDlg::ViewerDlg(std::vector<std::string> arguments, std::unique_ptr<ModelRead> readAhead)
-    : Dialog(viewerTemplate), arguments(std::move(arguments)), startRead(std::move(readAhead)) {
+ViewerDlg::ViewerDlg(std::vector<std::string> files, std::unique_ptr<ModelRead> readAhead)
+    : Dialog(viewerTemplate), files(std::move(files)), startRead(std::move(readAhead)) {
     icon = Resources::LoadIcon(appIcon);
     // The view draws on the window's own surface, the same way on every window system, and
     // Qt's widget painting leaves it alone. The window takes the keys itself.
@@ -95,11 +95,11 @@ bool ViewerDlg::OnInitDialog() {
     const QSize client = rect().size() * surface->devicePixelRatio();
     view.SetClearColor(0.5f, 0.5f, 0.5f);
     view.Resize(client.width(), client.height());
-    if (arguments.size() < 2) {
+    if (files.empty()) {
         WindowServices::MessageBox("Usage: Vantiro filename.fsd");
         return false;
     }
-    pendingFiles.assign(arguments.begin() + 1, arguments.end());
+    pendingFiles.assign(files.begin(), files.end());
     LoadPendingFiles();
     return true;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Dialog.h"
+#include "DisplayFlags.h"
 #include "FrameBudget.h"
 #include "FstShape.h"
 #include "GlView.h"
@@ -31,10 +32,9 @@ public:
     // The camera distance is divided or multiplied by this per notch of the mouse wheel.
     static constexpr double wheelZoom = 1.25;
 
-    // arguments: the program's name, then the models loaded at start-up, one after the
-    // other as dropped files are. readAhead: a read of the first one's files already under
-    // way, which its load takes.
-    explicit ViewerDlg(std::vector<std::string> arguments = {},
+    // files: the models loaded at start-up, one after the other as dropped files are.
+    // readAhead: a read of the first one's files already under way, which its load takes.
+    explicit ViewerDlg(std::vector<std::string> files = {},
                        std::unique_ptr<ModelRead> readAhead = nullptr);
 
     // Loads the model path names: its .fsd and .tx files and the texture image (ModelLoad),
@@ -66,7 +66,7 @@ public:
 
     int lastMouseX = -1;
     int lastMouseY = -1;
-    int displayFlags = 4;
+    int displayFlags = DisplayFlags::planes;
     QIcon icon;
     GlView view;
     FstShape shape;
@@ -90,7 +90,7 @@ private:
     bool TakeWheel(const QWheelEvent& event);
     void RequestRepaint();
 
-    std::vector<std::string> arguments;
+    std::vector<std::string> files;  // loaded at start-up
     std::unique_ptr<ModelRead> startRead;  // until the first load takes it
     QWindow* surface;
     bool loading = false;

@@ -2,6 +2,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QWheelEvent>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -75,13 +76,13 @@ void ViewerDlg::OnKeyDown(int key, bool autoRepeat, bool alt) {
         return;
     switch (key) {
     case Qt::Key_F2:
-        displayFlags ^= 2;
+        displayFlags ^= DisplayFlags::points;
         break;
     case Qt::Key_F3:
-        displayFlags ^= 1;
+        displayFlags ^= DisplayFlags::lines;
         break;
     case Qt::Key_F4:
-        displayFlags ^= 4;
+        displayFlags ^= DisplayFlags::planes;
         break;
     case Qt::Key_F5:
         view.ToggleWireframe();

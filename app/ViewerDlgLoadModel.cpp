@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <new>
 
+#include "FileName.h"
 #include "ModelLoad.h"
 #include "ShapeAllocator.h"
 #include "ViewerDlg.h"
@@ -29,9 +30,8 @@ void ViewerDlg::LoadModel(std::string path) try {
     if (!view.LoadModel(shape, path, std::move(startRead)).opened)
         return;
 
-    const std::size_t slash = path.find_last_of("/\\");
-    const std::string displayName = slash == std::string::npos ? path : path.substr(slash + 1);
-    SetWindowText(Caption(displayName, shape.GetPlaneCount(), shape.GetPointCount()));
+    // A backslash ends a folder in the caption too, as in the paths of other systems.
+    SetWindowText(Caption(FileName::Of(path, "/\\"), shape.GetPlaneCount(), shape.GetPointCount()));
 } catch (const std::bad_alloc&) {
     ShapeAllocator::Fail();
 }

@@ -6,34 +6,40 @@
 // million triangles, the frame of the simplified copy that the view draws while the model
 // moves, sized as the view sizes it from the shortest of three full frames, against the
 // frame budget. Needs an X display (xvfb-run).
+//
+// Usage: vantiro-bench-frame [benchmark options] [divisor]: every model's rows and columns
+// divided by divisor (1 unless given), for a quick run.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <GL/gl.h>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "DisplayFlags.h"
 #include "FrameBudget.h"
 #include "FstShape.h"
 #include "GlSurface.h"
 #include "GlView.h"
 #include "ShapeAllocator.h"
 #include "ShapeSimplifier.h"
+#include "TexturedTriangle.h"
 
 namespace {
 
 constexpr int frameWidth = 800;
 constexpr int frameHeight = 600;
-constexpr int planesFlag = 4;
 
 GlView* view = nullptr;
 std::map<std::pair<int, int>, std::unique_ptr<FstShape>> shapes;
@@ -96,7 +102,7 @@ double FullFrameMilliseconds(const FstShape& shape) {
         QElapsedTimer clock;
         clock.start();
         view->BeginFrame();
-        shape.Draw(*view, planesFlag);
+        shape.Draw(*view, DisplayFlags::planes);
         view->EndFrame();
         const double milliseconds = clock.nsecsElapsed() / 1e6;
         shortest = frame == 0 ? milliseconds : std::min(shortest, milliseconds);
@@ -138,14 +144,14 @@ void DrawOneBatch(const FstShape& shape, const GlView& target) {
 }
 
 // One DrawTexturedTriangle per plane.
-void DrawPerTriangle(const FstShape& shape, GlView& target) {
+void DrawPerTriangle(const FstShape& shape, const GlView& target) {
     for (int i = 0; i < shape.planeCount; ++i) {
         const int* v = shape.planes[i]->vertices;
         const double* a = shape.points + 3LL * v[0];
         const double* b = shape.points + 3LL * v[1];
         const double* c = shape.points + 3LL * v[2];
-        target.DrawTexturedTriangle(target.textureName, a[0], a[1], a[2], b[0], b[1], b[2], c[0], c[1],
-                                    c[2], shape.texCoords[i]);
+        DrawTexturedTriangle(target, target.textureName, a[0], a[1], a[2], b[0], b[1], b[2], c[0], c[1],
+                             c[2], shape.texCoords[i]);
     }
 }
 
@@ -161,7 +167,7 @@ void Frames(benchmark::State& state, DrawPlanes draw) {
 }
 
 void ShapeDraw(benchmark::State& state) {
-    Frames(state, [](const FstShape& shape) { shape.Draw(*view, planesFlag); });
+    Frames(state, [](const FstShape& shape) { shape.Draw(*view, DisplayFlags::planes); });
 }
 
 void PerTriangle(benchmark::State& state) {
@@ -180,33 +186,33 @@ void SimplifiedDraw(benchmark::State& state) {
     }
     for (auto _ : state) {
         view->BeginFrame();
-        copy.shape->Draw(*view, planesFlag);
+        copy.shape->Draw(*view, DisplayFlags::planes);
         view->EndFrame();
     }
     state.counters["triangles"] = copy.shape->planeCount;
     state.counters["full_ms"] = copy.fullMilliseconds;
 }
 
-// Medians of five repetitions in milliseconds of real time.
-benchmark::internal::Benchmark* Repeated(benchmark::internal::Benchmark* benchmark) {
-    return benchmark->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+// Medians of the repetitions in milliseconds of real time, for models of rows x columns
+// cells, each divided by divisor.
+benchmark::internal::Benchmark* Register(const char* name, void (*run)(benchmark::State&),
+                                         const std::vector<std::pair<int, int>>& sizes, int divisor) {
+    benchmark::internal::Benchmark* benchmark = benchmark::RegisterBenchmark(name, run);
+    benchmark->ArgNames({"rows", "columns"});
+    for (const auto& [rows, columns] : sizes)
+        benchmark->Args({std::max(rows / divisor, 1), std::max(columns / divisor, 1)});
+    return benchmark->Unit(benchmark::kMillisecond)->UseRealTime()->ReportAggregatesOnly(true);
 }
 
-void Settings(benchmark::internal::Benchmark* benchmark) {
-    Repeated(benchmark->ArgNames({"rows", "columns"})->Args({200, 250})->Args({500, 1000}))->MinTime(1.0);
+void RegisterAll(int divisor) {
+    const std::vector<std::pair<int, int>> sizes = {{200, 250}, {500, 1000}};
+    Register("ShapeDraw", ShapeDraw, sizes, divisor);
+    Register("PerTriangle", PerTriangle, sizes, divisor);
+    Register("OneBatch", OneBatch, sizes, divisor);
+    // A fixed number of frames: the first repetition of a size makes its copy, and the
+    // repetitions that take turns with the others must run as many frames each.
+    Register("SimplifiedDraw", SimplifiedDraw, {{707, 707}, {1414, 1414}, {2828, 2828}}, divisor)->Iterations(20);
 }
-
-// A fixed number of frames: the first repetition of a size makes its copy, and the
-// repetitions that take turns with the others must run as many frames each.
-void LargeSettings(benchmark::internal::Benchmark* benchmark) {
-    Repeated(benchmark->ArgNames({"rows", "columns"})->Args({707, 707})->Args({1414, 1414})->Args({2828, 2828}))
-        ->Iterations(20);
-}
-
-BENCHMARK(ShapeDraw)->Apply(Settings);
-BENCHMARK(PerTriangle)->Apply(Settings);
-BENCHMARK(OneBatch)->Apply(Settings);
-BENCHMARK(SimplifiedDraw)->Apply(LargeSettings);
 
 // Keeps the median frame time of every benchmark, for the ratios at the end.
 class MedianReporter : public benchmark::ConsoleReporter {
@@ -225,7 +231,7 @@ public:
     std::vector<Run> simplifiedRuns;
 };
 
-bool ShowSurface(GlSurface& surface) {
+bool ShowSurface(QWindow& surface) {
     surface.resize(frameWidth, frameHeight);
     surface.show();
     QElapsedTimer waited;
@@ -239,14 +245,23 @@ bool ShowSurface(GlSurface& surface) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    // The repetitions of the three take turns, so that all meet the same load of the
-    // machine; the command line can say otherwise.
+    // Defaults that the command line can override: medians of five repetitions of at least
+    // a second each, taking turns, so that all meet the same load of the machine.
     std::vector<char*> arguments(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=5";
+    char minTime[] = "--benchmark_min_time=1";
     char interleave[] = "--benchmark_enable_random_interleaving=true";
-    arguments.insert(arguments.begin() + 1, interleave);
+    arguments.insert(arguments.begin() + 1, {repetitions, minTime, interleave});
     int count = static_cast<int>(arguments.size());
     benchmark::Initialize(&count, arguments.data());
-    GlSurface surface;
+    const int divisor = count == 2 ? std::atoi(arguments[1]) : 1;
+    if (count > 2 || divisor < 1) {
+        std::fprintf(stderr, "usage: vantiro-bench-frame [benchmark options] [divisor]\n");
+        return 2;
+    }
+    RegisterAll(divisor);
+    QWindow surface;
+    GlSurface::MakeOpenGL(surface);
     if (!ShowSurface(surface)) {
         std::fprintf(stderr, "The surface was never shown: is there an X display?\n");
         return 1;

@@ -1,13 +1,13 @@
 #include "ObjWriter.h"
 
+#include "FileName.h"
 #include "ModelGenerator.h"
 #include "NumberWriter.h"
 
 ObjWriter::ObjWriter(const ModelGenerator& model) : model(model) {}
 
 bool ObjWriter::Write(const std::string& basePath, const std::string& imageName) const {
-    const std::size_t slash = basePath.rfind('/');
-    const std::string materialFile = basePath.substr(slash == std::string::npos ? 0 : slash + 1) + ".mtl";
+    const std::string materialFile = FileName::Of(basePath) + ".mtl";
     return WriteObj(basePath + ".obj", materialFile) && WriteMtl(basePath + ".mtl", imageName);
 }
 

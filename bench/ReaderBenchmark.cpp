@@ -2,6 +2,9 @@
 // points and about 2,000,000 triangles against a baseline measured in the same run: the
 // same file read whole and the same tokens converted with std::from_chars. Prints the
 // ratios of the medians, and the peak memory of one load beyond what the shape keeps.
+//
+// Usage: vantiro-bench-readers [benchmark options] [grid]: a grid of grid x grid points
+// (1000 unless given).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -23,7 +26,7 @@
 
 namespace {
 
-constexpr int gridSize = 1000;
+int gridSize = 1000;
 std::string fsdPath;
 std::string txPath;
 
@@ -266,6 +269,12 @@ int main(int argc, char** argv) {
     arguments.insert(arguments.begin() + 1, {repetitions, interleave});
     int count = static_cast<int>(arguments.size());
     benchmark::Initialize(&count, arguments.data());
+    if (count == 2)
+        gridSize = std::atoi(arguments[1]);
+    if (count > 2 || gridSize < 2) {
+        std::fprintf(stderr, "usage: vantiro-bench-readers [benchmark options] [grid]\n");
+        return 2;
+    }
 
     const BenchFolder folder("vantiro-bench");
     if (folder.path.empty())

@@ -2,7 +2,7 @@
 // million textured triangles with a 1024 x 1024 grey texture: vantiro-render reads the
 // .fsd and needs no display; f3d reads the mesh as OBJ. The runs of the two take turns.
 // Prints the medians and their ratio. f3d needs an X display:
-//   xvfb-run -a -s "-screen 0 1280x1024x24" vantiro-bench-render [runs]
+//   xvfb-run -a -s "-screen 0 1280x1024x24" vantiro-bench-render [runs] [grid]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -58,14 +58,15 @@ int Measure(const StartupModel& model, int runs) {
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::atoi(argv[1]) : 7;
-    if (runs < 1) {
-        std::fprintf(stderr, "usage: vantiro-bench-render [runs]\n");
+    const int grid = argc > 2 ? std::atoi(argv[2]) : StartupModel::gridSize;
+    if (argc > 3 || runs < 1 || grid < 2) {
+        std::fprintf(stderr, "usage: vantiro-bench-render [runs] [grid]\n");
         return 2;
     }
     const BenchFolder folder("vantiro-render");
     if (folder.path.empty())
         return 1;
-    const StartupModel model(folder.path);
+    const StartupModel model(folder.path, grid);
     // The programs look for the texture in the current folder first.
     if (!model.Write() || chdir(folder.path.c_str()) != 0)
         return 1;

@@ -1,11 +1,13 @@
 #include "FileExtension.h"
 
+#include "FileName.h"
+
 std::string FileExtension::Of(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+    const std::string name = FileName::Of(path);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos)
         return {};
-    std::string extension = path.substr(dot + 1);
+    std::string extension = name.substr(dot + 1);
     for (char& c : extension)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "FileName.h"
 #include "TemporaryFiles.h"
 
 FileReplacement::~FileReplacement() {
@@ -31,8 +32,8 @@ bool FileReplacement::WriteAll(int descriptor, std::string_view data, off_t offs
 // file system.
 bool FileReplacement::Create(const std::string& target) {
     this->target = target;
-    const std::size_t nameStart = target.rfind('/') + 1;  // 0 without a folder
-    std::string pattern = target.substr(0, nameStart) + "." + target.substr(nameStart) + ".XXXXXX";
+    const std::string name = FileName::Of(target);
+    std::string pattern = target.substr(0, target.size() - name.size()) + "." + name + ".XXXXXX";
     descriptor = TemporaryFiles::Make(pattern);
     if (descriptor < 0)
         return Fail();

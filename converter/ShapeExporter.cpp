@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "FileExtension.h"
+#include "FileName.h"
 #include "GltfWriter.h"
 #include "ObjSceneWriter.h"
 #include "PlySceneWriter.h"
@@ -75,12 +76,6 @@ const Format* FindFormat(const std::string& path) {
     return nullptr;
 }
 
-// The part of path after its last '/'.
-std::string FileName(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 bool IsControl(unsigned char c) {
     return c < 0x20 || c == 0x7f;
 }
@@ -118,7 +113,7 @@ std::string ShapeExporter::Printable(std::string path) {
 }
 
 std::string ShapeExporter::NameProblem(const std::string& path) {
-    const std::string name = FileName(path);
+    const std::string name = FileName::Of(path);
     if (std::any_of(name.begin(), name.end(), IsControl))
         return "its name holds a line break or another control character";
     const Format* format = FindFormat(path);

@@ -59,7 +59,7 @@ FsdPartsReader::FsdPartsReader(std::string path, off_t size, int parts, off_t ch
 std::optional<FsdPartsReader::Layout> FsdPartsReader::Count(off_t first, int pointCount) const {
     if (pointCount < 0 || first < 0 || first >= size)
         return std::nullopt;
-    Layout layout{first, 3 * std::int64_t{pointCount}};
+    Layout layout{first, 3 * std::int64_t{pointCount}, 0, {}};
     std::vector<std::int64_t>& tokens = layout.firstTokens;
     std::mutex mutex;
     const bool counted = EachChunk(ChunkCount(first), [&](FilePiece& piece, std::int64_t chunk) {

@@ -17,7 +17,7 @@ class ProgDlg;
 class FstShape {
 public:
     FstShape();
-    virtual ~FstShape();
+    ~FstShape();
     FstShape(const FstShape&) = delete;
     FstShape& operator=(const FstShape&) = delete;
 
@@ -48,7 +48,8 @@ public:
                       ModelRead* read = nullptr);
     // The six numbers of a plane line as they stand, in the order of the record's fields.
     static PlaneTexCoords ReadTexCoordLine(std::string_view line);
-    // Draws the planes (bit 4), lines (bit 1) and points (bit 2) inside a frame of view.
+    // Draws the planes, lines and points that displayFlags names (DisplayFlags) inside a
+    // frame of view.
     void Draw(GlView& view, int displayFlags) const;
     // Draws the three-vertex planes in one plain colour, lit, inside a frame of view: the
     // form of a shape that has no texture.

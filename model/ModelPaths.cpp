@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "FileName.h"
+
 namespace {
 
 bool Exists(const std::string& path) {
@@ -35,7 +37,7 @@ std::string AnyCase(const std::string& baseName, const std::string& extension) {
     namespace fs = std::filesystem;
     const std::size_t slash = baseName.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : baseName.substr(0, slash + 1);
-    const std::string stem = baseName.substr(slash == std::string::npos ? 0 : slash + 1) + ".";
+    const std::string stem = FileName::Of(baseName) + ".";
     std::string found;
     std::error_code error;
     for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "DisplayFlags.h"
 #include "GlView.h"
 
 // The shape is trusted no further than its arrays reach: a repaint can come while a
@@ -184,11 +185,11 @@ void FstShape::Draw(GlView& view, int displayFlags) const {
     // Only inside a frame of that view, which makes its context current.
     if (!view.IsCurrent())
         return;
-    if (displayFlags & 4)
+    if (displayFlags & DisplayFlags::planes)
         DrawPlanes(*this, view);
-    if (displayFlags & 1)
+    if (displayFlags & DisplayFlags::lines)
         DrawLines(*this);
-    if (displayFlags & 2)
+    if (displayFlags & DisplayFlags::points)
         DrawPoints(*this);
 }
 

@@ -1,9 +1,6 @@
 #include "GlSurface.h"
 
-GlSurface::GlSurface(QWindow* parent) : QWindow(parent) {
-    setSurfaceType(QSurface::OpenGLSurface);
-    setFormat(Format());
-}
+#include <QWindow>
 
 QSurfaceFormat GlSurface::Format() {
     QSurfaceFormat format;

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "ModelLoad.h"
-#include "PlaneTexCoords.h"
 
 class FstShape;
 class QOpenGLContext;
@@ -44,11 +43,6 @@ public:
     // Scale, distance and translation such that the whole shape fills most of a view of
     // this aspect (width / height), whatever its size; the turn back to the start.
     void Frame(const FstShape& shape, double aspect);
-    void DrawTexturedTriangle(unsigned int texture,
-                              double x0, double y0, double z0,
-                              double x1, double y1, double z1,
-                              double x2, double y2, double z2,
-                              const PlaneTexCoords& coords);
     // Switches the depth offset of filled planes on or off; both drawing paths of the
     // planes use it, so that outlines show over them alike.
     static void OffsetPlanes(bool on);

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "CommandLineParser.h"
+#include "DisplayFlags.h"
 #include "EglOffscreen.h"
 #include "FileError.h"
 #include "FileExtension.h"
@@ -139,7 +140,7 @@ std::string RenderProgram::Render() {
     const FstShape& drawn = simplified ? *simplified : shape;
     view.BeginFrame();
     if (load.textured)
-        drawn.Draw(view, 4);
+        drawn.Draw(view, DisplayFlags::planes);
     else
         drawn.DrawPlain(view);
     view.EndFrame();

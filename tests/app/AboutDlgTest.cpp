@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
+#include <string>
 
 #include "AboutDlg.h"
 #include "AppTestSupport.h"
@@ -37,12 +38,19 @@ struct Shown {
 };
 
 // The build line names the time the box's source was compiled: after the source was last
-// changed, and before this program was linked.
+// changed, and before this program was linked. A build with SOURCE_DATE_EPOCH set (the
+// value the build was configured with), as reproducible builds set it, names that time
+// in UTC instead.
 void ExpectTimeOfTheBuild(const std::string& buildLine) {
     const QString line = QString::fromStdString(buildLine);
-    const QDateTime built = QDateTime::fromString(line.mid(line.indexOf(' ') + 1).simplified(),
-                                                  QStringLiteral("hh:mm:ss, MMM d yyyy"));
+    const QString time = line.mid(line.indexOf(' ') + 1).simplified();
+    const QString format = QStringLiteral("hh:mm:ss, MMM d yyyy");
+    const QDateTime built = QDateTime::fromString(time, format);
     ASSERT_TRUE(built.isValid()) << buildLine;
+    if (const std::string epoch = VANTIRO_SOURCE_DATE_EPOCH; !epoch.empty()) {
+        EXPECT_EQ(time, QDateTime::fromSecsSinceEpoch(std::stoll(epoch), Qt::UTC).toString(format));
+        return;
+    }
     const QDateTime changed = QFileInfo(QStringLiteral(VANTIRO_ABOUT_SOURCE)).lastModified();
     const QDateTime linked = QFileInfo(QCoreApplication::applicationFilePath()).lastModified();
     ASSERT_TRUE(changed.isValid());
@@ -77,7 +85,7 @@ TEST(AboutBox, ShowsVersionBuildLineIconAndKeys) {
     ShownViewer viewer;
     const Shown shown = RunAbout(&*viewer);
     EXPECT_EQ(shown.title, "About Vantiro");
-    EXPECT_EQ(shown.labels, (std::vector<std::string>{"Vantiro Version 1.15", keySummary}));
+    EXPECT_EQ(shown.labels, (std::vector<std::string>{"Vantiro Version " VANTIRO_VERSION, keySummary}));
     EXPECT_TRUE(QRegularExpression("^Build: \\d\\d:\\d\\d:\\d\\d, [A-Z][a-z]{2} [ \\d]\\d \\d{4}$")
                     .match(QString::fromStdString(shown.buildLine))
                     .hasMatch())

@@ -32,8 +32,8 @@ const Row rows[] = {
     {"HelpBeforeAModel", {"--help", cube}, {}, 0, {"Usage: vantiro"}, ""},
     {"HelpAfterAModel", {cube, "--help"}, {}, 0, {"Usage: vantiro", "F2 - turn on/off points"}, ""},
     {"ShortHelp", {"-h"}, {}, 0, {"Usage: vantiro [FILE.fsd]...", "-V, --version"}, ""},
-    {"Version", {"--version"}, {}, 0, {"Vantiro 1.15\nCopyright (C) 2026 The Vantiro developers\nLicense MIT"}, ""},
-    {"ShortVersionAfterModels", {cube, cube, "-V"}, {}, 0, {"Vantiro 1.15\n"}, ""},
+    {"Version", {"--version"}, {}, 0, {"Vantiro " VANTIRO_VERSION "\nCopyright (C) 2026 The Vantiro developers\nLicense MIT"}, ""},
+    {"ShortVersionAfterModels", {cube, cube, "-V"}, {}, 0, {"Vantiro " VANTIRO_VERSION "\n"}, ""},
     // Told before any display is looked for: the status is not that of a missing display.
     {"UnknownOption", {"--bogus", cube}, {}, 2, {}, "vantiro: unknown option --bogus\nTry 'vantiro --help' for more information.\n"},
     {"UnknownShortOption", {cube, "-x"}, {}, 2, {}, "vantiro: unknown option -x\nTry 'vantiro --help'"},

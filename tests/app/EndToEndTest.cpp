@@ -204,13 +204,13 @@ const QString about = QStringLiteral("^About Vantiro$");
 struct Action {
     enum Kind { Appears, Disappears, Narrower, Keys, Press, Drag, Click, Drop, Shot } kind;
     QString window;
-    QStringList keys;     // Keys and Press: typed; Drag: held down meanwhile
-    QPoint offset;        // Drag: from the window's centre; Click: from its top left
+    QStringList keys = {};     // Keys and Press: typed; Drag: held down meanwhile
+    QPoint offset = {};        // Drag: from the window's centre; Click: from its top left
     QString button = QStringLiteral("1");
-    QStringList files;    // Drop: dragged from another program's window
-    QString caption;      // Drop: the window's caption once the files are loaded
-    int width = 0;        // Narrower
-    Ready ready;          // Shot: the frame it waits for
+    QStringList files = {};    // Drop: dragged from another program's window
+    QString caption = {};      // Drop: the window's caption once the files are loaded
+    int width = 0;             // Narrower
+    Ready ready = {};          // Shot: the frame it waits for
 };
 
 // The window comes up (a caption the program sets, say), or is gone.
@@ -362,8 +362,9 @@ TEST_P(EndToEnd, Runs) {
     }
     ASSERT_TRUE(vantiro->Ended());
     EXPECT_EQ(vantiro->ExitCode(), row.exitCode);
-    if (!row.standardError.isEmpty())
+    if (!row.standardError.isEmpty()) {
         EXPECT_TRUE(vantiro->process.readAllStandardError().contains(row.standardError.toUtf8()));
+    }
     row.picture(shots);
 }
 

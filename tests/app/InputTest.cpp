@@ -85,7 +85,7 @@ class Drags : public testing::TestWithParam<DragCase> {};
 
 TEST_P(Drags, MoveTheCameraByTheDifference) {
     const DragCase& row = GetParam();
-    ShownViewer viewer({"vantiro", ExamplePath("cube.fsd")});
+    ShownViewer viewer({ExamplePath("cube.fsd")});
     viewer->view.lookAt = row.lookAt;
     const double rotateX = viewer->view.rotateX, rotateY = viewer->view.rotateY,
                  distance = viewer->view.distance, translateX = viewer->view.translateX,
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, Drags, testing::ValuesIn(dragCases),
                          RowName());
 
 TEST(Drag, EachStepIsPaintedAtOnce) {
-    ShownViewer viewer({"vantiro", ExamplePath("cube.fsd")});
+    ShownViewer viewer({ExamplePath("cube.fsd")});
     const QImage before = ReadFrame(*viewer);
     Move(*viewer, L, plain, 50, 50);
     Move(*viewer, L, plain, 90, 50);
@@ -202,14 +202,15 @@ class Wheels : public testing::TestWithParam<WheelCase> {};
 
 TEST_P(Wheels, ZoomByAFixedFactorPerNotchAndRepaint) {
     const WheelCase& row = GetParam();
-    ShownViewer viewer({"vantiro", ExamplePath("cube.fsd")});
+    ShownViewer viewer({ExamplePath("cube.fsd")});
     const double distance = viewer->view.distance;
     const QImage before = ReadFrame(*viewer);
     for (int delta : row.angleDeltas)
         Wheel(*viewer, delta, row.modifiers);
     EXPECT_NEAR(viewer->view.distance, distance * row.factor, 1e-9);
-    if (row.factor != 1.0)
+    if (row.factor != 1.0) {
         EXPECT_TRUE(WaitUntil([&] { return LastFrame(*viewer) != before; }));
+    }
 }
 
 const double notch = ViewerDlg::wheelZoom;
@@ -244,7 +245,7 @@ TEST_P(Home, FramesTheWholeModelTurnedAsAtTheStart) {
     ModelFolder folder;
     folder.WriteSquare("square", "square.png", row.centre, row.centre, 0, row.half);
     folder.WriteImage("square.png", 8, 8, 0xffff8000);
-    ShownViewer viewer({"vantiro", folder.Path("square.fsd")});
+    ShownViewer viewer({folder.Path("square.fsd")});
     row.before(*viewer);
     Key(*viewer, Qt::Key_Home);
     EXPECT_EQ(viewer->view.rotateX, 1.0);
@@ -309,7 +310,7 @@ TEST_P(KeyFrames, TheRepaintShowsTheChangeAndASecondPressUndoesIt) {
     folder.WriteImage("square.png", 8, 8, 0xffff8000);
     const std::string model = std::string(row.model) == "square" ? folder.Path("square.fsd")
                                                                  : ExamplePath(row.model);
-    ShownViewer viewer({"vantiro", model});
+    ShownViewer viewer({model});
     const QImage before = ReadFrame(*viewer);
     Key(*viewer, row.key);
     // Painted by the repaint that the key asks for.
@@ -356,7 +357,7 @@ class Motion : public testing::TestWithParam<MotionCase> {};
 // The full frame is back once the input has paused.
 TEST_P(Motion, DrawsTheCopyWhileTheModelMovesAndTheShapeOnceItStops) {
     const MotionCase& row = GetParam();
-    ShownViewer viewer({"vantiro", row.large ? LargeModel() : ExamplePath("cube.fsd")});
+    ShownViewer viewer({row.large ? LargeModel() : ExamplePath("cube.fsd")});
     // Once the first frame is drawn, whose time tells whether the shape is over the budget
     // (and a large one's copy is built after it).
     if (row.large)

@@ -208,7 +208,7 @@ TEST_P(StartReadTest, TheFirstLoadShowsItsOwnModel) {
     Textured(folder, "first", 5);
     folder.Write("other.fsd", "1 FSTShape\n1\n0\n3\n0 0 0 1 0 0 0 1 0\n1\n0 3 0 1 2\n");
     const ModalCloser closer;
-    ViewerDlg dialog({"vantiro"}, ModelLoad::StartRead(folder.Path(GetParam().readAheadBase) + ".fsd"));
+    ViewerDlg dialog({}, ModelLoad::StartRead(folder.Path(GetParam().readAheadBase) + ".fsd"));
     dialog.LoadModel(folder.Path("first.fsd"));
     EXPECT_EQ(Caption(dialog), "Object first.fsd consists of 2 planes (4 points)");
     EXPECT_EQ(dialog.shape.texCoordCount, 2);

@@ -13,7 +13,7 @@
 namespace {
 
 TEST(MainWindow, WithoutArgumentShowsUsageThenTheEmptyGreyWindowWithAxes) {
-    ViewerDlg dialog({"vantiro"});
+    ViewerDlg dialog;
     Dialog::SetMainWindow(&dialog);
     bool windowShownAtBox = false;
     ModalCloser closer;
@@ -41,7 +41,7 @@ TEST(MainWindow, WithoutArgumentShowsUsageThenTheEmptyGreyWindowWithAxes) {
 // The files are loaded one after the other, as dropped files are: the last one stays.
 TEST(MainWindow, StartsWithItsFilesLoadedInTurnBeforeItIsShown) {
     ModalCloser closer;
-    ViewerDlg dialog({"vantiro", ExamplePath("globe.fsd"), ExamplePath("cube.fsd")});
+    ViewerDlg dialog({ExamplePath("globe.fsd"), ExamplePath("cube.fsd")});
     Dialog::SetMainWindow(&dialog);
     dialog.CreateModeless();
     EXPECT_FALSE(dialog.isVisible());
@@ -61,7 +61,7 @@ TEST(MainWindow, StartsWithItsFilesLoadedInTurnBeforeItIsShown) {
 TEST(MainWindow, GoesOnToTheNextFileAfterOneThatCannotBeOpened) {
     ModalCloser closer;
     ScratchFolder folder;
-    ViewerDlg dialog({"vantiro", ExamplePath("cube.fsd"), folder.Path("gone.fsd"), ExamplePath("globe.fsd")});
+    ViewerDlg dialog({ExamplePath("cube.fsd"), folder.Path("gone.fsd"), ExamplePath("globe.fsd")});
     Dialog::SetMainWindow(&dialog);
     dialog.CreateModeless();
     EXPECT_EQ(closer.Texts(),
@@ -74,7 +74,7 @@ TEST(MainWindow, OpensEvenWhenReadingTheFirstModelFails) {
     ModelFolder folder;
     folder.WriteSquare("broken", "");
     folder.MakeFolder("broken.tx");  // reading it fails with a file error
-    ShownViewer viewer({"vantiro", folder.Path("broken.fsd")});
+    ShownViewer viewer({folder.Path("broken.fsd")});
     EXPECT_TRUE(viewer->isVisible());
     EXPECT_FALSE(viewer->Loading());
     EXPECT_EQ(viewer->shape.GetPlaneCount(), 2);
@@ -100,7 +100,7 @@ protected:
 };
 
 TEST(MainWindow, SizeChangesResizeTheViewInDevicePixels) {
-    ShownViewer viewer({"vantiro", ExamplePath("globe.fsd")});
+    ShownViewer viewer({ExamplePath("globe.fsd")});
     const RepaintedSinceResize watch(*viewer->Surface());
     viewer->resize(700, 500);
     ASSERT_TRUE(WaitUntil([&] { return viewer->Surface()->width() == 700; }));

@@ -199,7 +199,7 @@ class Presented : public testing::TestWithParam<Row> {};
 
 TEST_P(Presented, Frame) {
     const Row& row = GetParam();
-    ShownViewer viewer({"vantiro", ExamplePath(row.model)});
+    ShownViewer viewer({ExamplePath(row.model)});
     const QImage before = FrameOnScreen(viewer);
     ASSERT_FALSE(before.isNull()) << "no frame on the screen";
     row.input(viewer);
@@ -405,8 +405,9 @@ const ProgramRow programRows[] = {
          EXPECT_GT(Stats(frame).red, 20);
          // The decorations that the program draws itself on Wayland (X11 here has no window
          // manager to draw any) are there from the start, above the frame.
-         if (weston)
+         if (weston) {
              EXPECT_TRUE(Decorated(screen));
+         }
      }},
     // Twice the pixels: the frame still fills the window, with the globe in its middle.
     {"DoubleScale", "2",

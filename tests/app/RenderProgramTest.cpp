@@ -121,8 +121,9 @@ TEST_P(RenderProgram, WritesTheFramedPictureOrLeavesOutAlone) {
         EXPECT_NE(outcome.err.find(message), std::string::npos) << outcome.err;
     // Every message is the program's, but for Mesa's own about a driver it cannot load.
     if (std::none_of(row.start.set.begin(), row.start.set.end(),
-                     [](const auto& variable) { return variable.first == "LIBGL_DRIVERS_PATH"; }))
+                     [](const auto& variable) { return variable.first == "LIBGL_DRIVERS_PATH"; })) {
         EXPECT_EQ(UnnamedMessage(outcome.err, "vantiro-render"), "");
+    }
     if (row.size == 0) {
         EXPECT_EQ(ReadFile(folder.Path("out.png")), "earlier file");
     } else {
@@ -130,8 +131,9 @@ TEST_P(RenderProgram, WritesTheFramedPictureOrLeavesOutAlone) {
         ASSERT_EQ(picture.size(), QSize(row.size, row.size));
         EXPECT_EQ(row.check(picture), "");
         // An existing OUT is written in place, as a thumbnail client that made it reads it.
-        if (earlier != 0)
+        if (earlier != 0) {
             EXPECT_EQ(Inode(folder.Path("out.png")), earlier);
+        }
     }
     // Nothing half-written is left beside OUT.
     QDir dir(QString::fromStdString(folder.Path("")));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ConvertSupport.h"
+#include "DisplayFlags.h"
 #include "FstShape.h"
 #include "RenderFixture.h"
 #include "RowName.h"
@@ -94,7 +95,7 @@ protected:
 TEST_P(RoundTripTest, LooksAsInTheViewer) {
     const std::string model = examples + "/" + GetParam().model;
     LoadAsViewer(model);
-    const QImage viewerFrame = Frame([&] { source.Draw(view, 4); });
+    const QImage viewerFrame = Frame([&] { source.Draw(view, DisplayFlags::planes); });
     ASSERT_GT(CountOtherThan(viewerFrame, grey), width * height / 4) << "the model fills the frame";
 
     const std::string out = folder.Path(std::string("out") + GetParam().extension);
@@ -107,7 +108,7 @@ TEST_P(RoundTripTest, LooksAsInTheViewer) {
     std::pair<int, int> size;
     view.LoadTexture(view.textureName, size, TextureFile(*scene));
     ASSERT_NE(size.first, 0);
-    const QImage convertedFrame = Frame([&] { converted.Draw(view, 4); });
+    const QImage convertedFrame = Frame([&] { converted.Draw(view, DisplayFlags::planes); });
 
     int worst = 0;
     for (int y = 0; y < viewerFrame.height(); ++y)

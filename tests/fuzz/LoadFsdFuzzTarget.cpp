@@ -169,7 +169,7 @@ std::vector<std::string> LoadOverSquare(FstShape& shape, const std::string& path
     std::vector<std::string> messages = FuzzHost::TakeMessages();
     for (std::string& text : messages)
         if (const std::size_t at = text.find(path); at != std::string::npos)
-            text.replace(at, path.size(), "@");
+            text = text.substr(0, at) + "@" + text.substr(at + path.size());
     return messages;
 }
 

@@ -3,6 +3,7 @@
 // depth, and becomes a texture of its size; one that does not is reported by name.
 
 #include <QOpenGLContext>
+#include <QWindow>
 #include <GL/gl.h>
 #include <algorithm>
 #include <cstddef>
@@ -35,7 +36,8 @@ void CheckDecoded(const TextureImage& image) {
 // A context needs a display: the offscreen platform takes one from DISPLAY.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     FuzzHost::Start(argc, argv);
-    auto* surface = new GlSurface;
+    auto* surface = new QWindow;
+    GlSurface::MakeOpenGL(*surface);
     view = new GlView;
     view->Bind(surface);
     FuzzHost::Expect(view->renderContext != nullptr && view->renderContext->makeCurrent(surface),

@@ -109,8 +109,9 @@ TEST_P(HoleTest, TheFileEndsAtItsFirstHole) {
             out << GetParam().runs[k];
         }
     }
-    if (GetParam().claimed > 0)
+    if (GetParam().claimed > 0) {
         ASSERT_EQ(::truncate(path.c_str(), GetParam().claimed), 0);
+    }
     const std::string held = Held(path);
     ByteFile file;
     ASSERT_TRUE(file.OpenFile(path));

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
+#include "AddressSanitizer.h"
 #include "FstShape.h"
 #include "ShapeAllocator.h"
 
@@ -78,17 +80,35 @@ INSTANTIATE_TEST_SUITE_P(Rows, MeanTest, testing::Values(
 
 // The destructor releases every record and array; under the sanitizers a leak or a
 // double release fails here.
+// Bytes the heap holds in use, large blocks included.
+std::size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// The shape frees every block it holds, with plane entries left null. The arrays are too
+// large for the heap's per-thread caches, whose freed blocks it counts as in use; the
+// first allocation, which looks at the memory left, is made before. AddressSanitizer's
+// heap is not the one counted: there its leak check tells.
 TEST(FstShapeTest, OwnsItsArraysIncludingNullPlaneEntries) {
-    auto* shape = new FstShape;
-    shape->planes = ShapeAllocator::AllocateArray<Plane*>(3);
-    shape->planeCount = 3;
-    shape->planes[0] = shape->planePool.Allocate(0);
-    shape->planes[1] = shape->planePool.Allocate(5);
-    shape->texCoords = ShapeAllocator::AllocateArray<PlaneTexCoords>(3);
-    shape->texCoordCount = 3;
-    shape->points = ShapeAllocator::AllocateArray<double>(3);
-    shape->pointCount = 1;
-    delete shape;
+    constexpr int count = 1000;
+    ShapeAllocator::Release(ShapeAllocator::AllocateArray<double>(count));
+    const std::size_t before = HeapInUse();
+    {
+        FstShape shape;
+        shape.planes = ShapeAllocator::AllocateArray<Plane*>(count);
+        shape.planeCount = count;
+        shape.planes[0] = shape.planePool.Allocate(0);
+        shape.planes[1] = shape.planePool.Allocate(5);
+        shape.texCoords = ShapeAllocator::AllocateArray<PlaneTexCoords>(count);
+        shape.texCoordCount = count;
+        shape.points = ShapeAllocator::AllocateArray<double>(3 * count);
+        shape.pointCount = count;
+        if (!addressSanitizer) {
+            ASSERT_GT(HeapInUse(), before);
+        }
+    }
+    EXPECT_EQ(HeapInUse(), before);
 }
 
 // Planes of every size, small ones packed into shared blocks and large ones in blocks of

@@ -369,8 +369,9 @@ TEST_P(CutOffFileTest, KeepsWhatIsCompleteAndTellsTheUser) {
         const std::vector<PlaneRecord> planes = Planes(shape);
         ASSERT_TRUE(PrefixBarTheLast(Points(shape), fullPoints)) << "cut at " << size;
         ASSERT_TRUE(PrefixBarTheLast(planes, fullPlanes)) << "cut at " << size;
-        if (!planes.empty())
+        if (!planes.empty()) {
             ASSERT_EQ(planes.back().vertices.size(), fullPlanes[planes.size() - 1].vertices.size()) << "cut at " << size;
+        }
         const bool missing = shape.pointCount < full.pointCount || shape.planeCount < full.planeCount;
         std::vector<std::string> expected;
         if (size < std::string("1 FSTShape\n").size())

@@ -76,8 +76,9 @@ TEST_P(BadInputs, GiveTheirOutcomeAndLeaveTheWindowUsable) {
         expected.push_back(folder.Expand(text));
     EXPECT_EQ(session.closer.Texts(), expected);
     EXPECT_EQ(session.Caption(), folder.Expand(row.caption));
-    if (row.textureWidth != -1)
+    if (row.textureWidth != -1) {
         EXPECT_EQ(session.dialog->view.textureWidth, row.textureWidth);
+    }
     if (row.axesDrawn) {
         const QImage frame = ReadFrame(*session.dialog);
         for (QRgb axis : {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)})

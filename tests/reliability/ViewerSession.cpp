@@ -6,13 +6,14 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QUrl>
+#include <QWindow>
 #include <functional>
 
 #include "FrameStats.h"
 #include "GlSurface.h"
 
 ViewerSession::ViewerSession(const std::string& model, bool echo)
-    : ShownViewer({"vantiro", model}, echo) {
+    : ShownViewer({model}, echo) {
     dialog->installEventFilter(this);
 }
 

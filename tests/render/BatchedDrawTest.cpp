@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "DisplayFlags.h"
 #include "FstShape.h"
 #include "RenderFixture.h"
 #include "ShapeAllocator.h"
 #include "TestShape.h"
+#include "TexturedTriangle.h"
 #include "WindowWatcher.h"
 
 // FstShape::Draw sends each pass as one batch. Every frame it gives must be the frame of
@@ -35,7 +37,7 @@ const Plane* Usable(const FstShape& shape, int i) {
 void DrawOneByOne(const FstShape& shape, GlView& view, int flags) {
     const int planeCount = shape.planes != nullptr ? shape.planeCount : 0;
     const double* points = shape.points;
-    if ((flags & 4) && shape.texCoords != nullptr)
+    if ((flags & DisplayFlags::planes) && shape.texCoords != nullptr)
         for (int i = 0; i < planeCount && i < shape.texCoordCount; ++i) {
             const Plane* plane = Usable(shape, i);
             if (plane == nullptr || plane->vertexCount != 3)
@@ -43,10 +45,10 @@ void DrawOneByOne(const FstShape& shape, GlView& view, int flags) {
             const double* a = points + 3 * plane->vertices[0];
             const double* b = points + 3 * plane->vertices[1];
             const double* c = points + 3 * plane->vertices[2];
-            view.DrawTexturedTriangle(view.textureName, a[0], a[1], a[2], b[0], b[1], b[2], c[0],
-                                      c[1], c[2], shape.texCoords[i]);
+            DrawTexturedTriangle(view, view.textureName, a[0], a[1], a[2], b[0], b[1], b[2], c[0], c[1],
+                                 c[2], shape.texCoords[i]);
         }
-    if (flags & 1)
+    if (flags & DisplayFlags::lines)
         for (int i = 0; i < planeCount; ++i) {
             const Plane* plane = Usable(shape, i);
             if (plane == nullptr)
@@ -59,7 +61,7 @@ void DrawOneByOne(const FstShape& shape, GlView& view, int flags) {
             }
             glEnd();
         }
-    if ((flags & 2) && points != nullptr) {
+    if ((flags & DisplayFlags::points) && points != nullptr) {
         glColor3d(0.0, 0.0, 0.0);
         glBegin(GL_POINTS);
         for (int k = 0; k < shape.pointCount; ++k)
@@ -232,8 +234,9 @@ TEST_F(BatchedDrawTest, EveryFrameIsTheFrameOfOneBatchPerTriangleAndOutline) {
                 const QImage expected = Repaint([&] { DrawOneByOne(shape, view, flags); });
                 const QImage batched = Repaint([&] { shape.Draw(view, flags); });
                 EXPECT_EQ(DifferingPixels(batched, expected), 0);
-                if (flags == 7)
+                if (flags == 7) {
                     EXPECT_GT(DifferingPixels(expected, empty), 0) << "the scene draws nothing";
+                }
             }
         }
     }

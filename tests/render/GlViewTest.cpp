@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "FstShape.h"
+#include "GlSurface.h"
 #include "RenderFixture.h"
 #include "ScratchFolder.h"
 #include "TestShape.h"
@@ -41,7 +42,8 @@ TEST(GlViewBind, StartsUnboundAndBindTakesTheSurfaceWithTheCameraDefaults) {
     view.rotateY = 8.0;
     view.rotateZ = 9.0;
     view.SetTranslation(1.0, 2.0, 3.0);
-    GlSurface surface;
+    QWindow surface;
+    GlSurface::MakeOpenGL(surface);
     surface.resize(64, 64);
     view.Bind(&surface);
     EXPECT_EQ(view.deviceContext, &surface);
@@ -72,7 +74,6 @@ TEST_F(GlViewTest, AnUnboundViewDrawsNothingAndNeverCrashes) {
     unbound.lookAt = true;
     FstShape shape;
     MakeTriangle(shape);
-    const PlaneTexCoords coords{0, 0, 1, 0, 0.5, 1};
     WindowWatcher watcher;
 
     unbound.Resize(width, height);
@@ -94,7 +95,6 @@ TEST_F(GlViewTest, AnUnboundViewDrawsNothingAndNeverCrashes) {
         unbound.DrawAxes();
         unbound.DrawLookAtMarker();
         shape.Draw(unbound, 7);
-        unbound.DrawTexturedTriangle(0, -50, -50, 0, 50, -50, 0, 0, 50, 0, coords);
     });
     EXPECT_EQ(CountOtherThan(frame, grey), 0);
 }
@@ -258,7 +258,8 @@ TEST_F(GlViewTest, NoContextIsCurrentAfterAnyOperation) {
     WindowWatcher watcher;
     std::pair<int, int> size;
     GlView fresh;
-    GlSurface freshSurface;
+    QWindow freshSurface;
+    GlSurface::MakeOpenGL(freshSurface);
     struct Row { const char* name; std::function<void()> operation; };
     const Row rows[] = {
         {"Bind", [&] { fresh.Bind(&freshSurface); }},

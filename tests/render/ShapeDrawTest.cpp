@@ -3,6 +3,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "DisplayFlags.h"
 #include "FstShape.h"
 #include "RenderFixture.h"
 #include "ShapeAllocator.h"
@@ -87,7 +88,8 @@ TEST_F(ShapeDrawTest, TheFlagsChooseSurfacesOutlinesAndPointsInThatOrder) {
         view.wireframe = row.wireframe;
         const QImage frame = DrawShape(shape, row.flags);
         ExpectMatchesBaseline(frame, row.baseline);
-        const bool lines = row.flags & 1, points = row.flags & 2, surface = (row.flags & 4) && !row.wireframe;
+        const bool lines = row.flags & DisplayFlags::lines, points = row.flags & DisplayFlags::points,
+                   surface = (row.flags & DisplayFlags::planes) && !row.wireframe;
         const QPoint centroid = At({(triangle[0].x + triangle[1].x + triangle[2].x) / 3,
                                     (triangle[0].y + triangle[1].y + triangle[2].y) / 3});
         EXPECT_EQ(frame.pixel(centroid), surface ? orange : grey);

@@ -9,9 +9,12 @@
 #include <cstdlib>
 #include <utility>
 
+#include "GlSurface.h"
+
 const QRgb grey = qRgb(128, 128, 128);
 
 void RenderFixture::SetUp() {
+    GlSurface::MakeOpenGL(surface);
     surface.resize(width, height);
     surface.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&surface));

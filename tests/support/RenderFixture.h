@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QImage>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
 
-#include "GlSurface.h"
 #include "GlView.h"
 #include "ScratchFolder.h"
 
@@ -31,7 +31,7 @@ protected:
     void LoadImage(const QImage& image);
 
     ScratchFolder textureDir;
-    GlSurface surface;
+    QWindow surface;
     GlView view;
     double modelView[16] = {};
     double projection[16] = {};

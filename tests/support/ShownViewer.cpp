@@ -9,9 +9,9 @@
 
 #include "GlSurface.h"
 
-ShownViewer::ShownViewer(std::vector<std::string> arguments, bool echo)
+ShownViewer::ShownViewer(std::vector<std::string> files, bool echo)
     : closer(echo),
-      dialog(std::make_unique<ViewerDlg>(std::move(arguments))) {
+      dialog(std::make_unique<ViewerDlg>(std::move(files))) {
     Dialog::SetMainWindow(dialog.get());
     dialog->CreateModeless();
     dialog->ShowWindow();

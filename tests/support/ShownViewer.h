@@ -14,7 +14,7 @@
 // tests).
 class ShownViewer {
 public:
-    explicit ShownViewer(std::vector<std::string> arguments = {"vantiro"}, bool echo = false);
+    explicit ShownViewer(std::vector<std::string> files = {}, bool echo = false);
     ~ShownViewer();
 
     ViewerDlg& operator*() { return *dialog; }
