@@ -17,6 +17,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr unsigned long background = 0x808080;
+constexpr unsigned long f3dBackground = 0x333333;
 constexpr auto pollInterval = std::chrono::milliseconds(2);
 
 }  // namespace
@@ -91,7 +92,9 @@ bool XProgram::ShowsModel(Display* display, Window window) {
     XDestroyImage(image);
     const unsigned long level = pixel & 0xff;
     const bool grey = pixel == level * 0x010101;
-    return pixel != background && grey && level >= StartupModel::darkest && level <= StartupModel::lightest;
+    // f3d shows the texture up to twice as light.
+    return pixel != background && pixel != f3dBackground && grey && level >= StartupModel::darkest &&
+           level <= 2 * StartupModel::lightest;
 }
 
 void XProgram::Close(Display* display, Window window) {

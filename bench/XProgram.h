@@ -18,8 +18,9 @@ public:
     static std::string WindowName(Display* display, Window window);
     // The top-level window whose name starts with prefix, or None.
     static Window FindWindow(Display* display, const std::string& prefix);
-    // Whether the window is on screen with a grey of the model's texture at its centre:
-    // not the background, nor what the window shows before its first frame.
+    // Whether the window is on screen with a grey of the model's texture at its centre (as
+    // Vantiro shows it, or f3d lighter): not either's background, nor what the window
+    // shows before its first frame.
     static bool ShowsModel(Display* display, Window window);
     // Asks the window to close, as a window manager does.
     static void Close(Display* display, Window window);
