@@ -150,8 +150,7 @@ void DrawPerTriangle(const FstShape& shape, const GlView& target) {
         const double* a = shape.points + 3LL * v[0];
         const double* b = shape.points + 3LL * v[1];
         const double* c = shape.points + 3LL * v[2];
-        DrawTexturedTriangle(target, target.textureName, a[0], a[1], a[2], b[0], b[1], b[2], c[0], c[1],
-                             c[2], shape.texCoords[i]);
+        DrawTexturedTriangle(target, target.textureName, a, b, c, shape.texCoords[i]);
     }
 }
 

@@ -45,8 +45,7 @@ void DrawOneByOne(const FstShape& shape, GlView& view, int flags) {
             const double* a = points + 3 * plane->vertices[0];
             const double* b = points + 3 * plane->vertices[1];
             const double* c = points + 3 * plane->vertices[2];
-            DrawTexturedTriangle(view, view.textureName, a[0], a[1], a[2], b[0], b[1], b[2], c[0], c[1],
-                                 c[2], shape.texCoords[i]);
+            DrawTexturedTriangle(view, view.textureName, a, b, c, shape.texCoords[i]);
         }
     if (flags & DisplayFlags::lines)
         for (int i = 0; i < planeCount; ++i) {
