@@ -92,8 +92,9 @@ TEST(TextureImage, DecodesIntoTheLayoutOfTheUpload) {
         EXPECT_EQ(image.height, source.height());
         EXPECT_EQ(image.bitsPerPixel, row.bitsPerPixel);
         EXPECT_EQ(image.pixels.size(), row.size);
-        if (!row.pixels.empty())
+        if (!row.pixels.empty()) {
             EXPECT_EQ(image.pixels, row.pixels);
+        }
     }
 }
 
