@@ -141,7 +141,8 @@ ExportScene::Mesh ExportScene::TexturedMesh(const ModelSource& source, const For
         const std::array<float, 2> uv = uvOf(c);
         return std::pair(std::bit_cast<std::uint32_t>(uv[0]), std::bit_cast<std::uint32_t>(uv[1]));
     };
-    Mesh mesh{.name = "textured"};
+    Mesh mesh;
+    mesh.name = "textured";
     Claim(corners, sizeof(unsigned));
     mesh.indices.resize(corners);
     std::vector<unsigned> vertexCorner;
@@ -190,7 +191,8 @@ ExportScene::Mesh ExportScene::PlainMesh(const ModelSource& source, const Form& 
         corners += form.splitPolygons ? 3 * static_cast<std::size_t>(count - 2) : static_cast<std::size_t>(count);
     }
     planesWritten += static_cast<int>(planes.size());
-    Mesh mesh{.name = "plain"};
+    Mesh mesh;
+    mesh.name = "plain";
     Claim(corners, sizeof(unsigned));
     mesh.indices.resize(corners);
     if (!form.splitPolygons) {
