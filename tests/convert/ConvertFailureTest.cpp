@@ -375,8 +375,9 @@ TEST_P(ConvertStopTest, LeavesTheFolderAsItWasOrFinished) {
     const std::string extension = GetParam().extension;
     // An import into FST reads the grid as OBJ.
     const std::string source = model.Path(extension == ".fsd" ? "grid.obj" : "grid.fsd");
-    if (extension == ".fsd")
+    if (extension == ".fsd") {
         ASSERT_EQ(RunConvert({QString::fromStdString(model.Path("grid.fsd")), QString::fromStdString(source)}).status, 0);
+    }
     const QStringList arguments{QString::fromStdString(source), QString::fromStdString(model.Path("out" + extension))};
     QElapsedTimer timer;
     timer.start();
