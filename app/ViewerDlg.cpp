@@ -5,6 +5,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QWindow>
+#include <utility>
 
 #include "GlSurface.h"
 #include "Resources.h"
@@ -56,6 +57,12 @@ bool BlockedByBox(const QWidget* window, QEvent::Type type) {
     }
 }
 
+unsigned ButtonState(Qt::MouseButton button) {
+    return button == Qt::LeftButton ? ViewerDlg::MK_LBUTTON
+           : button == Qt::RightButton ? ViewerDlg::MK_RBUTTON
+                                       : 0;
+}
+
 unsigned KeyState(const QMouseEvent& event) {
     unsigned state = 0;
     if (event.buttons() & Qt::LeftButton)
@@ -80,6 +87,9 @@ ViewerDlg::ViewerDlg(std::vector<std::string> files, std::unique_ptr<ModelRead> 
     create();
     surface = windowHandle();
     GlSurface::MakeOpenGL(*surface);
+    sliceTimer.setSingleShot(true);
+    sliceTimer.setInterval(0);
+    QObject::connect(&sliceTimer, &QTimer::timeout, this, [this] { DrawSlice(); });
 }
 
 QPaintEngine* ViewerDlg::paintEngine() const {
@@ -106,6 +116,19 @@ bool ViewerDlg::OnInitDialog() {
 
 void ViewerDlg::OnPaint() {
     const FstShape& drawn = budget.ShapeToDraw(shape);
+    const bool full = !loading && &drawn == &shape;
+    if (fullFrame.Running()) {
+        if (full) {
+            repaintAfterFrame = true;
+            return;
+        }
+        AbandonFullFrame();
+    }
+    if (full && FrameBudget::DrawsInSlices(shape)) {
+        fullFrame.Start(view, shape, displayFlags);
+        sliceTimer.start();
+        return;
+    }
     budget.StartFrame();
     view.BeginFrame();
     view.DrawAxes();
@@ -118,8 +141,29 @@ void ViewerDlg::OnPaint() {
         budget.EndFrame(shape, drawn);
 }
 
+void ViewerDlg::DrawSlice() {
+    if (!fullFrame.Continue()) {
+        if (fullFrame.Running())
+            sliceTimer.start();
+        return;
+    }
+    budget.FrameDrawn(shape, shape, fullFrame.Milliseconds());
+    if (std::exchange(repaintAfterFrame, false))
+        RequestRepaint();
+}
+
+void ViewerDlg::AbandonFullFrame() {
+    fullFrame.Abandon();
+    sliceTimer.stop();
+    repaintAfterFrame = false;
+}
+
+// The buffers of the frame under way change size: it is drawn again at the new size,
+// from the copy first.
 void ViewerDlg::OnSize(int width, int height) {
+    AbandonFullFrame();
     view.Resize(width, height);
+    budget.Move();
     RequestRepaint();
 }
 
@@ -170,9 +214,19 @@ bool ViewerDlg::eventFilter(QObject* watched, QEvent* event) {
         OnMouseMove(KeyState(*move), at.x(), at.y());
         return true;
     }
-    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonPress: {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        const QPoint at = press->position().toPoint();
+        OnButtonDown(KeyState(*press), at.x(), at.y());
+        return false;
+    }
+    case QEvent::MouseButtonRelease: {
+        const auto* release = static_cast<QMouseEvent*>(event);
+        const QPoint at = release->position().toPoint();
+        OnButtonUp(KeyState(*release) | ButtonState(release->button()), at.x(), at.y());
         budget.Release();
         return false;
+    }
     case QEvent::Wheel:
         return TakeWheel(*static_cast<QWheelEvent*>(event));
     case QEvent::DragEnter:

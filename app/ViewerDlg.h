@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QTimer>
 #include <deque>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "FstShape.h"
 #include "GlView.h"
 #include "ModelRead.h"
+#include "SlicedFrame.h"
 
 class QContextMenuEvent;
 class QWheelEvent;
@@ -42,11 +44,21 @@ public:
     // are read on another thread while the load shows their progress and decodes the image.
     void LoadModel(std::string path);
 
+    // Draws a frame: the simplified copy at once while the model moves (FrameBudget), a
+    // large shape's full frame in slices from the event loop, with the input handled
+    // between them, any other at once. A full frame under way is given up for the copy's
+    // frame; for another full frame it is drawn to its end, and the new one after it.
     void OnPaint();
     // The new client size in device pixels.
     void OnSize(int width, int height);
     // keyState: MK_LBUTTON, MK_RBUTTON and MK_SHIFT; x and y in client pixels.
     void OnMouseMove(unsigned keyState, int x, int y);
+    // A press of the button in keyState takes the mouse's place, so that the drag after
+    // it moves the model by all of its way.
+    void OnButtonDown(unsigned keyState, int x, int y);
+    // A release of the button in keyState: the way from the last move to where it was
+    // released moves the model too.
+    void OnButtonUp(unsigned keyState, int x, int y);
     // A key press: key is a Qt key code; repeats and presses with Alt change nothing.
     // Home frames the model: it fills most of the view, turned as at the start.
     void OnKeyDown(int key, bool autoRepeat, bool alt);
@@ -72,6 +84,8 @@ public:
     FstShape shape;
     // Declared after the shape, whose simplified copy it holds and builds.
     FrameBudget budget{[this] { RequestRepaint(); }};
+    // The full frame being drawn in slices, if any.
+    SlicedFrame fullFrame;
 
 protected:
     bool OnInitDialog() override;
@@ -89,11 +103,19 @@ private:
     // Hands a wheel event of the surface to OnMouseWheel; true, as it is taken.
     bool TakeWheel(const QWheelEvent& event);
     void RequestRepaint();
+    // Draws the next slice of the full frame.
+    void DrawSlice();
+    // Gives up the full frame under way, if any.
+    void AbandonFullFrame();
 
     std::vector<std::string> files;  // loaded at start-up
     std::unique_ptr<ModelRead> startRead;  // until the first load takes it
     QWindow* surface;
     bool loading = false;
     bool firstFrameShown = false;
+    // Runs DrawSlice from the event loop once the input waiting has been handled.
+    QTimer sliceTimer;
+    // A frame was asked for while the full frame was drawn.
+    bool repaintAfterFrame = false;
     std::deque<std::string> pendingFiles;
 };

@@ -59,6 +59,22 @@ void ViewerDlg::OnMouseMove(unsigned keyState, int x, int y) {
     }
 }
 
+void ViewerDlg::OnButtonDown(unsigned keyState, int x, int y) {
+    if (keyState & MK_LBUTTON) {
+        lastMouseX = x;
+        lastMouseY = y;
+    } else if (keyState & MK_RBUTTON) {
+        lastMouseY = y;
+    }
+}
+
+void ViewerDlg::OnButtonUp(unsigned keyState, int x, int y) {
+    const bool moved = (keyState & MK_LBUTTON) ? lastMouseX != -1 && (x != lastMouseX || y != lastMouseY)
+                       : (keyState & MK_RBUTTON) && lastMouseY != -1 && y != lastMouseY;
+    if (moved)
+        OnMouseMove(keyState, x, y);
+}
+
 void ViewerDlg::OnMouseWheel(int angleDelta, bool shift) {
     const double notches = angleDelta / 120.0 / (shift ? 20.0 : 1.0);
     view.distance /= std::pow(wheelZoom, notches);
@@ -95,11 +111,12 @@ void ViewerDlg::OnKeyDown(int key, bool autoRepeat, bool alt) {
         if (loading)
             return;
         view.Frame(shape, static_cast<double>(surface->width()) / std::max(surface->height(), 1));
-        budget.Move();
         break;
     default:
         return;
     }
+    // Answered from the copy first, as a move is.
+    budget.Move();
     RequestRepaint();
 }
 

@@ -24,7 +24,9 @@ std::string Caption(const std::string& displayName, int planes, int points) {
 void ViewerDlg::LoadModel(std::string path) try {
     loading = true;
     const auto loaded = qScopeGuard([this] { loading = false; });
-    // The simplified copy is read from the shape that the load replaces.
+    // The simplified copy and the full frame under way are read from the shape that the
+    // load replaces.
+    AbandonFullFrame();
     budget.Drop();
 
     if (!view.LoadModel(shape, path, std::move(startRead)).opened)

@@ -48,9 +48,18 @@ public:
                       ModelRead* read = nullptr);
     // The six numbers of a plane line as they stand, in the order of the record's fields.
     static PlaneTexCoords ReadTexCoordLine(std::string_view line);
+    // The passes of a frame in the order Draw draws them, each named by its display flag
+    // (DisplayFlags): planes, lines, points.
+    static const int drawPasses[3];
     // Draws the planes, lines and points that displayFlags names (DisplayFlags) inside a
     // frame of view.
     void Draw(GlView& view, int displayFlags) const;
+    // The part of one pass from item first up to, not including, item last (planes, or
+    // points for the points): drawn in parts that follow each other, the pass gives the
+    // same pixels as drawn whole.
+    void DrawPass(GlView& view, int pass, int first, int last) const;
+    // The items that a pass runs over.
+    int PassLength(int pass) const;
     // Draws the three-vertex planes in one plain colour, lit, inside a frame of view: the
     // form of a shape that has no texture.
     void DrawPlain(GlView& view) const;

@@ -6,9 +6,12 @@
 
 namespace {
 
-// The simplified copy is sized for this share of the budget: the frame's own costs
-// (clearing, filling the pixels, presenting) do not shrink with the triangles.
+// A copy is sized for this share of the budget: the frame's own costs (clearing, filling
+// the pixels, presenting) do not shrink with the triangles, and the frames vary.
 constexpr double triangleShare = 0.5;
+// A copy whose frames run over is built again for this share of the budget: its frames'
+// time holds those costs already.
+constexpr double correctedShare = 0.85;
 
 }  // namespace
 
@@ -34,11 +37,19 @@ void FrameBudget::Pause() {
         redraw();
 }
 
-const FstShape& FrameBudget::ShapeToDraw(const FstShape& shape) const {
+const FstShape& FrameBudget::ShapeToDraw(const FstShape& shape) {
+    if (smaller && smaller->Result() != nullptr) {
+        simplifier = std::move(smaller);
+        copyFrames.clear();
+    }
     const FstShape* simplified = Simplified();
     if (moving && simplified != nullptr && fullMilliseconds > budgetMilliseconds)
         return *simplified;
     return shape;
+}
+
+bool FrameBudget::DrawsInSlices(const FstShape& shape) {
+    return shape.GetPlaneCount() >= leastPlanes;
 }
 
 void FrameBudget::StartFrame() {
@@ -46,30 +57,53 @@ void FrameBudget::StartFrame() {
 }
 
 void FrameBudget::EndFrame(const FstShape& shape, const FstShape& drawn) {
+    FrameDrawn(shape, drawn, clock.nsecsElapsed() / 1e6);
+}
+
+void FrameBudget::FrameDrawn(const FstShape& shape, const FstShape& drawn, double milliseconds) {
     lastSimplified = &drawn != &shape;
-    if (lastSimplified)
+    if (lastSimplified) {
+        CopyFrameDrawn(shape, drawn, milliseconds);
         return;
-    const double milliseconds = clock.nsecsElapsed() / 1e6;
+    }
     fullMilliseconds = fullMilliseconds < 0.0 ? milliseconds : std::min(fullMilliseconds, milliseconds);
     if (started || fullMilliseconds <= budgetMilliseconds || shape.GetPlaneCount() < leastPlanes)
         return;
     started = true;
-    simplifier.Start(shape, SimplifiedPlanes(shape.GetPlaneCount(), fullMilliseconds));
+    simplifier->Start(shape, SimplifiedPlanes(shape.GetPlaneCount(), fullMilliseconds));
 }
 
-int FrameBudget::SimplifiedPlanes(int planes, double fullMilliseconds) {
-    return static_cast<int>(triangleShare * budgetMilliseconds / fullMilliseconds * planes);
+void FrameBudget::CopyFrameDrawn(const FstShape& shape, const FstShape& copy, double milliseconds) {
+    if (smaller)
+        return;
+    copyFrames.push_back(milliseconds);
+    if (static_cast<int>(copyFrames.size()) < measuredFrames)
+        return;
+    const auto middle = copyFrames.begin() + measuredFrames / 2;
+    std::nth_element(copyFrames.begin(), middle, copyFrames.end());
+    const double median = *middle;
+    copyFrames.clear();
+    if (median <= budgetMilliseconds)
+        return;
+    smaller = std::make_unique<ShapeSimplifier>();
+    smaller->Start(shape, static_cast<int>(correctedShare * budgetMilliseconds / median * copy.GetPlaneCount()));
+}
+
+int FrameBudget::SimplifiedPlanes(int planes, double milliseconds) {
+    return static_cast<int>(triangleShare * budgetMilliseconds / milliseconds * planes);
 }
 
 void FrameBudget::Drop() {
-    simplifier.Stop();
+    smaller.reset();
+    simplifier->Stop();
+    copyFrames.clear();
     started = false;
     lastSimplified = false;
     fullMilliseconds = -1.0;
 }
 
 const FstShape* FrameBudget::Simplified() const {
-    return simplifier.Result();
+    return simplifier->Result();
 }
 
 bool FrameBudget::LastFrameSimplified() const {

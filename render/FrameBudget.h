@@ -3,56 +3,71 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "ShapeSimplifier.h"
 
 class FstShape;
 
 // Keeps the frames quick while the model moves: a shape whose full frame takes longer
-// than the budget is drawn from a simplified copy while a drag, a wheel turn or a framing
-// goes on, and whole again once the input pauses or the button is released. The full
-// frame's time is the shortest of the full frames drawn of the shape; the simplified copy
-// is built after the first of them, off the main thread, sized by that time.
+// than the budget is drawn from a simplified copy while a drag, a wheel turn, a key, a
+// framing or a resize goes on, and whole again once the input pauses or the button is
+// released. The full frame's time is the shortest of the full frames drawn of the shape;
+// the simplified copy is built after the first of them, off the main thread, sized by
+// that time, and built again smaller, from its own frames' time, when they run over.
 class FrameBudget {
 public:
-    // The longest a frame may take while the model moves.
-    static constexpr double budgetMilliseconds = 40.0;
+    // The longest a frame may take while the model moves: one frame of a 60 Hz display.
+    static constexpr double budgetMilliseconds = 16.0;
     // The input has paused when none came for this long.
-    static constexpr int pauseMilliseconds = 150;
+    static constexpr int pauseMilliseconds = 40;
     // Smaller shapes are always drawn whole: their tenth would be too coarse to look like
     // them, and Mesa draws them well inside the budget.
     static constexpr int leastPlanes = 100000;
+    // The copy's frames whose median tells whether they run over.
+    static constexpr int measuredFrames = 9;
 
     // redraw is called when the input pauses after a simplified frame.
     explicit FrameBudget(std::function<void()> redraw);
 
-    // An input that moves the model.
+    // An input that changes the picture.
     void Move();
     // The button that moved the model was released.
     void Release();
     // What a frame draws now: the simplified copy of shape while the model moves and its
     // full frame is over the budget, else shape.
-    const FstShape& ShapeToDraw(const FstShape& shape) const;
-    // Around the drawing of one frame of shape; drawn is what ShapeToDraw gave.
+    const FstShape& ShapeToDraw(const FstShape& shape);
+    // True when the full frames of shape are drawn in slices.
+    static bool DrawsInSlices(const FstShape& shape);
+    // Around the drawing of one frame of shape, drawn at once; drawn is what ShapeToDraw gave.
     void StartFrame();
     void EndFrame(const FstShape& shape, const FstShape& drawn);
+    // A frame of drawn that took milliseconds to draw.
+    void FrameDrawn(const FstShape& shape, const FstShape& drawn, double milliseconds);
     // The shape is about to change: the copy and the times are dropped.
     void Drop();
-    // The triangles of the simplified copy of a shape of planes planes whose full frame
-    // takes fullMilliseconds.
-    static int SimplifiedPlanes(int planes, double fullMilliseconds);
+    // The triangles of a copy whose frames take milliseconds with planes triangles, for
+    // frames inside the budget.
+    static int SimplifiedPlanes(int planes, double milliseconds);
     // The simplified copy once built, else null.
     const FstShape* Simplified() const;
-    // True when the last frame drew the simplified copy.
+    // True when the last frame shown drew the simplified copy.
     bool LastFrameSimplified() const;
 
 private:
     void Pause();
+    // The copy's frame took milliseconds: once enough of them ran over, a smaller copy is
+    // built in its place.
+    void CopyFrameDrawn(const FstShape& shape, const FstShape& copy, double milliseconds);
 
     std::function<void()> redraw;
     QTimer pause;
     QElapsedTimer clock;
-    ShapeSimplifier simplifier;
+    // The copy drawn, and a smaller one under way that takes its place once built.
+    std::unique_ptr<ShapeSimplifier> simplifier = std::make_unique<ShapeSimplifier>();
+    std::unique_ptr<ShapeSimplifier> smaller;
+    std::vector<double> copyFrames;
     bool moving = false;
     bool started = false;
     bool lastSimplified = false;

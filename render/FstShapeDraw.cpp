@@ -1,6 +1,7 @@
 #include "FstShape.h"
 
 #include <GL/gl.h>
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -63,16 +64,21 @@ const double* PointAt(const FstShape& shape, int index) {
     return shape.points + 3 * static_cast<std::size_t>(index);
 }
 
+// The planes that have a texture-coordinate record of their own.
+int TexturedCount(const FstShape& shape) {
+    const int planeCount = UsablePlaneCount(shape);
+    const int count = planeCount < shape.texCoordCount ? planeCount : shape.texCoordCount;
+    return shape.texCoords != nullptr && count > 0 ? count : 0;
+}
+
 // Three-vertex planes only, each with the record at its own position, white under the
 // default modulation so that the texture shows its own colours. Texturing and the planes'
 // depth offset are off again after them, so nothing drawn later is textured or offset.
-void DrawPlanes(const FstShape& shape, const GlView& view) {
-    if (shape.texCoords == nullptr)
-        return;
+
+void DrawPlanes(const FstShape& shape, const GlView& view, int first, int last) {
     const int pointCount = UsablePointCount(shape);
-    const int planeCount = UsablePlaneCount(shape);
-    const int count = planeCount < shape.texCoordCount ? planeCount : shape.texCoordCount;
-    if (count <= 0)
+    const int count = std::min(last, TexturedCount(shape));
+    if (first >= count)
         return;
     const double k = view.textureScale;
     glColor4d(1.0, 1.0, 1.0, 1.0);
@@ -80,7 +86,7 @@ void DrawPlanes(const FstShape& shape, const GlView& view) {
     GlView::OffsetPlanes(true);
     glBindTexture(GL_TEXTURE_2D, view.textureName);
     glBegin(GL_TRIANGLES);
-    for (int i = 0; i < count; ++i) {
+    for (int i = first; i < count; ++i) {
         StartNewBatchAt(i);
         const Plane* plane = shape.planes[i];
         if (!IsDrawableTriangle(plane, pointCount))
@@ -100,12 +106,12 @@ void DrawPlanes(const FstShape& shape, const GlView& view) {
 
 // Every outline as an open black strip in stored order, sent as its segments: each
 // segment of a strip and the same segment on its own light the same pixels.
-void DrawLines(const FstShape& shape) {
+void DrawLines(const FstShape& shape, int first, int last) {
     const int pointCount = UsablePointCount(shape);
-    const int planeCount = UsablePlaneCount(shape);
+    const int planeCount = std::min(last, UsablePlaneCount(shape));
     glColor3d(0.0, 0.0, 0.0);
     glBegin(GL_LINES);
-    for (int i = 0; i < planeCount; ++i) {
+    for (int i = first; i < planeCount; ++i) {
         const Plane* plane = shape.planes[i];
         if (!IsDrawable(plane, pointCount))
             continue;
@@ -118,11 +124,11 @@ void DrawLines(const FstShape& shape) {
 }
 
 // Every point, used by a plane or not.
-void DrawPoints(const FstShape& shape) {
-    const int pointCount = UsablePointCount(shape);
+void DrawPoints(const FstShape& shape, int first, int last) {
+    const int pointCount = std::min(last, UsablePointCount(shape));
     glColor3d(0.0, 0.0, 0.0);
     glBegin(GL_POINTS);
-    for (int k = 0; k < pointCount; ++k)
+    for (int k = first; k < pointCount; ++k)
         glVertex3dv(PointAt(shape, k));
     glEnd();
 }
@@ -181,16 +187,30 @@ void DrawPlainPlanes(const FstShape& shape) {
 
 }  // namespace
 
+const int FstShape::drawPasses[3] = {DisplayFlags::planes, DisplayFlags::lines, DisplayFlags::points};
+
 void FstShape::Draw(GlView& view, int displayFlags) const {
+    for (const int pass : drawPasses)
+        if (displayFlags & pass)
+            DrawPass(view, pass, 0, PassLength(pass));
+}
+
+void FstShape::DrawPass(GlView& view, int pass, int first, int last) const {
     // Only inside a frame of that view, which makes its context current.
     if (!view.IsCurrent())
         return;
-    if (displayFlags & DisplayFlags::planes)
-        DrawPlanes(*this, view);
-    if (displayFlags & DisplayFlags::lines)
-        DrawLines(*this);
-    if (displayFlags & DisplayFlags::points)
-        DrawPoints(*this);
+    if (pass == DisplayFlags::planes)
+        DrawPlanes(*this, view, first, last);
+    else if (pass == DisplayFlags::lines)
+        DrawLines(*this, first, last);
+    else if (pass == DisplayFlags::points)
+        DrawPoints(*this, first, last);
+}
+
+int FstShape::PassLength(int pass) const {
+    return pass == DisplayFlags::points ? UsablePointCount(*this)
+           : pass == DisplayFlags::planes ? TexturedCount(*this)
+                                          : UsablePlaneCount(*this);
 }
 
 void FstShape::DrawPlain(GlView& view) const {

@@ -93,6 +93,19 @@ void GlView::EndFrame() {
     DoneCurrent();
 }
 
+void GlView::SuspendFrame() {
+    if (!inFrame)
+        return;
+    inFrame = false;
+    glFlush();
+    DoneCurrent();
+}
+
+bool GlView::ResumeFrame() {
+    inFrame = MakeCurrent();
+    return inFrame;
+}
+
 void GlView::DrawAxes() {
     if (!inFrame)
         return;

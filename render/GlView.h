@@ -14,7 +14,8 @@ class QWindow;
 // The OpenGL drawing surface and camera of the main window: sets up the state and the
 // perspective projection, opens and closes every frame, draws the axes and the look-at
 // marker, and holds the texture the shape is drawn with. Its context is current only
-// inside Resize, a frame (BeginFrame .. EndFrame) and LoadTexture.
+// inside Resize, a frame (BeginFrame .. EndFrame, or the parts of a frame that
+// SuspendFrame and ResumeFrame split it into) and LoadTexture.
 class GlView {
 public:
     GlView() = default;
@@ -37,6 +38,11 @@ public:
     void DrawAxes();
     void DrawLookAtMarker();
     void EndFrame();
+    // Leaves the frame under way unshown, its context released and what was drawn kept in
+    // the back buffer, for ResumeFrame to go on with. Nothing else may draw meanwhile.
+    void SuspendFrame();
+    // Goes on with the suspended frame; false when its context cannot be made current.
+    bool ResumeFrame();
     void ToggleWireframe();
     void SetTranslation(double x, double y, double z);
     void SetTextureScale(double extent);

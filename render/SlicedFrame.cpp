@@ -1,0 +1,73 @@
+#include "SlicedFrame.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "FstShape.h"
+#include "GlView.h"
+
+void SlicedFrame::Start(GlView& target, const FstShape& drawn, int displayFlags) {
+    QElapsedTimer clock;
+    clock.start();
+    view = &target;
+    shape = &drawn;
+    flags = displayFlags;
+    pass = 0;
+    next = 0;
+    view->BeginFrame();
+    view->DrawAxes();
+    view->SuspendFrame();
+    milliseconds = clock.nsecsElapsed() / 1e6;
+}
+
+bool SlicedFrame::Continue() {
+    if (!Running())
+        return false;
+    QElapsedTimer clock;
+    clock.start();
+    if (!view->ResumeFrame()) {
+        Abandon();
+        return false;
+    }
+    const bool drawn = DrawPasses(clock);
+    if (drawn) {
+        view->DrawLookAtMarker();
+        view->EndFrame();
+    } else {
+        view->SuspendFrame();
+    }
+    milliseconds += clock.nsecsElapsed() / 1e6;
+    if (drawn)
+        shape = nullptr;
+    return drawn;
+}
+
+bool SlicedFrame::DrawPasses(const QElapsedTimer& clock) {
+    constexpr int passes = static_cast<int>(std::size(FstShape::drawPasses));
+    for (; pass < passes; ++pass, next = 0) {
+        const int bit = FstShape::drawPasses[pass];
+        if (!(flags & bit))
+            continue;
+        const int length = shape->PassLength(bit);
+        while (next < length) {
+            if (clock.nsecsElapsed() / 1e6 >= sliceMilliseconds)
+                return false;
+            const int last = std::min(length, next + itemsPerStep);
+            shape->DrawPass(*view, bit, next, last);
+            next = last;
+        }
+    }
+    return true;
+}
+
+void SlicedFrame::Abandon() {
+    shape = nullptr;
+}
+
+bool SlicedFrame::Running() const {
+    return shape != nullptr;
+}
+
+double SlicedFrame::Milliseconds() const {
+    return milliseconds;
+}
