@@ -12,6 +12,10 @@ namespace {
 // How often the loops look at the stop flag.
 constexpr int stopInterval = 65536;
 
+double SpaceDistance(const double* a, const double* b) {
+    return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+}
+
 bool IsFinitePoint(const double* p) {
     return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
 }
@@ -172,13 +176,93 @@ std::int64_t GridClustering::SortedKey(const int* cells) {
 // The kept triangles are in the shape's order, so those with a record of their own come
 // first, as in the shape.
 void GridClustering::CopyTexCoords(FstShape& shape) const {
-    if (source.texCoords == nullptr || source.texCoordCount <= 0)
+    if (TexturedCount() == 0)
         return;
     int count = 0;
     while (count < KeptCount() && kept[count].source < source.texCoordCount)
         ++count;
+    const CellPositions cells = PositionsOfCellPoints();
     shape.texCoordCount = count;
     shape.texCoords = ShapeAllocator::AllocateArray<PlaneTexCoords>(count);
-    for (int k = 0; k < count; ++k)
-        shape.texCoords[k] = source.texCoords[kept[k].source];
+    for (int k = 0; k < count; ++k) {
+        TexturePosition corners[3];
+        for (int j = 0; j < 3; ++j)
+            corners[j] = CornerPosition(cells, kept[k].cells[j], kept[k].source, j);
+        shape.texCoords[k] = {corners[0].s, corners[0].t, corners[1].s, corners[1].t, corners[2].s, corners[2].t};
+    }
+}
+
+GridClustering::TexturePosition GridClustering::Corner(const PlaneTexCoords& coords, int corner) {
+    switch (corner) {
+    case 0:
+        return {coords.s1, coords.t1};
+    case 1:
+        return {coords.s2, coords.t2};
+    default:
+        return {coords.s3, coords.t3};
+    }
+}
+
+double GridClustering::TextureDistance(const TexturePosition& a, const TexturePosition& b) {
+    return std::hypot(a.s - b.s, a.t - b.t);
+}
+
+int GridClustering::TexturedCount() const {
+    return source.texCoords != nullptr ? std::clamp(source.texCoordCount, 0, planeCount) : 0;
+}
+
+// Counted first, then filled in, cell by cell.
+GridClustering::CellPositions GridClustering::PositionsOfCellPoints() const {
+    CellPositions cells;
+    cells.offsets.assign(CellCount() + 1, 0);
+    const int textured = TexturedCount();
+    const auto forEachCellCorner = [&](auto take) {
+        for (int i = 0; i < textured; ++i) {
+            const Plane* plane = source.planes[i];
+            if (!IsWhole(plane, pointCount))
+                continue;
+            for (int j = 0; j < 3; ++j) {
+                const int point = plane->vertices[j];
+                const int cell = cellOf[point];
+                if (cell >= 0 && firstPoint[cell] == point)
+                    take(cell, source.texCoords[i], j);
+            }
+        }
+    };
+    forEachCellCorner([&](int cell, const PlaneTexCoords&, int) { ++cells.offsets[cell + 1]; });
+    for (int c = 0; c < CellCount(); ++c)
+        cells.offsets[c + 1] += cells.offsets[c];
+    cells.positions.resize(cells.offsets.back());
+    std::vector<int> filled(cells.offsets.begin(), cells.offsets.end() - 1);
+    forEachCellCorner([&](int cell, const PlaneTexCoords& coords, int j) {
+        cells.positions[filled[cell]++] = Corner(coords, j);
+    });
+    return cells;
+}
+
+// A position that lies farther from the corner's own, against the way from the corner to
+// the cell's point, than the triangle's texture stretches over its sides twice over, is
+// one across a seam of the texture from it: the corner's own position is taken then.
+GridClustering::TexturePosition GridClustering::CornerPosition(const CellPositions& cells, int cell,
+                                                               int plane, int corner) const {
+    const PlaneTexCoords& coords = source.texCoords[plane];
+    const TexturePosition wanted = Corner(coords, corner);
+    const int* v = source.planes[plane]->vertices;
+    double spaceSides = 0.0, textureSides = 0.0;
+    for (int j = 0; j < 3; ++j) {
+        spaceSides += SpaceDistance(Point(v[j]), Point(v[(j + 1) % 3]));
+        textureSides += TextureDistance(Corner(coords, j), Corner(coords, (j + 1) % 3));
+    }
+    const double way = SpaceDistance(Point(v[corner]), Point(firstPoint[cell]));
+    const double reach = spaceSides > 0.0 ? 2.0 * textureSides / spaceSides * way : INFINITY;
+    TexturePosition nearest = wanted;
+    double least = INFINITY;
+    for (int k = cells.offsets[cell]; k < cells.offsets[cell + 1]; ++k) {
+        const double distance = TextureDistance(cells.positions[k], wanted);
+        if (distance < least) {
+            least = distance;
+            nearest = cells.positions[k];
+        }
+    }
+    return least <= reach ? nearest : wanted;
 }

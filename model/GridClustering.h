@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "PlaneTexCoords.h"
+
 class FstShape;
 
 // The points of one shape sorted into the cubic cells of a grid, and the triangles whose
@@ -38,8 +40,11 @@ public:
     int KeptCount() const;
     // How many triangles the last Collect found whole, up to the most it counts.
     int WholeCount() const;
-    // A shape of the cells' points and the kept triangles, each with the texture
-    // coordinates of the triangle it was kept for.
+    // A shape of the cells' points and the kept triangles. Each corner of a kept
+    // triangle takes the texture position that its cell's point has in the textured
+    // triangles around that point: of those, the one nearest the position of the corner
+    // in the cell of the triangle it was kept for, so that the texture runs on across the
+    // kept triangles and a seam of the texture stays one.
     std::unique_ptr<FstShape> MakeShape() const;
 
 private:
@@ -47,11 +52,27 @@ private:
         int cells[3];
         int source;
     };
+    struct TexturePosition {
+        double s, t;
+    };
+    // The texture positions of the cells' points in the textured triangles: those of cell
+    // c from offsets[c] up to offsets[c + 1].
+    struct CellPositions {
+        std::vector<int> offsets;
+        std::vector<TexturePosition> positions;
+    };
 
     const double* Point(int i) const;
     std::int64_t Key(const double* p) const;
     static std::int64_t SortedKey(const int* cells);
     void CopyTexCoords(FstShape& shape) const;
+    static TexturePosition Corner(const PlaneTexCoords& coords, int corner);
+    int TexturedCount() const;
+    CellPositions PositionsOfCellPoints() const;
+    // The texture position of the corner'th corner of a triangle kept for source plane
+    // plane, that corner lying in cell.
+    TexturePosition CornerPosition(const CellPositions& cells, int cell, int plane, int corner) const;
+    static double TextureDistance(const TexturePosition& a, const TexturePosition& b);
 
     const FstShape& source;
     const std::atomic<bool>& stop;

@@ -19,7 +19,9 @@ const std::atomic<bool> goOn = false;
 // n x n cells of two triangles each over a wavy square of side span, the texture spread
 // over all of it: a point at (x, y) has the texture position (x, y) / span. A rough one
 // is a saw in depth, a tooth every seven points, about a cell of the simplified grid deep.
-std::unique_ptr<FstShape> Grid(int n, bool textured = true, bool rough = false) {
+// With a seam, the triangles of the right half take their texture from one texture width
+// further right: the points of the middle column have a position on either side.
+std::unique_ptr<FstShape> Grid(int n, bool textured = true, bool rough = false, bool seam = false) {
     auto shape = std::make_unique<FstShape>();
     const int across = n + 1;
     shape->pointCount = across * across;
@@ -47,8 +49,9 @@ std::unique_ptr<FstShape> Grid(int n, bool textured = true, bool rough = false) 
             if (textured) {
                 const double* p[3] = {shape->points + 3LL * corners[0], shape->points + 3LL * corners[1],
                                       shape->points + 3LL * corners[2]};
-                shape->texCoords[k] = {p[0][0] / span, p[0][1] / span, p[1][0] / span,
-                                       p[1][1] / span, p[2][0] / span, p[2][1] / span};
+                const double shift = seam && p[0][0] + p[1][0] + p[2][0] > 1.5 * span ? 1.0 : 0.0;
+                shape->texCoords[k] = {p[0][0] / span + shift, p[0][1] / span, p[1][0] / span + shift,
+                                       p[1][1] / span, p[2][0] / span + shift, p[2][1] / span};
             }
             ++k;
         }
@@ -82,9 +85,8 @@ TEST(ShapeSimplifierTest, KeepsTheBoxThePointsAndTheTexturePlaces) {
         EXPECT_NEAR(box.low[axis], full.low[axis], 0.03 * span) << axis;
         EXPECT_NEAR(box.high[axis], full.high[axis], 0.03 * span) << axis;
     }
-    // Each point is one of the grid's, and each corner's texture position lies within a
-    // few cells of the one the grid gives that point.
-    const double cell = span / std::sqrt(simple->planeCount / 2.0);
+    // Each point is one of the grid's, and each corner takes the texture position that
+    // the grid gives that point.
     for (int k = 0; k < simple->planeCount; ++k) {
         const int* v = simple->planes[k]->vertices;
         const PlaneTexCoords& t = simple->texCoords[k];
@@ -94,10 +96,38 @@ TEST(ShapeSimplifierTest, KeepsTheBoxThePointsAndTheTexturePlaces) {
             const double step = span / 300;
             ASSERT_NEAR(std::remainder(p[0], step), 0.0, 1e-9);
             ASSERT_NEAR(std::remainder(p[1], step), 0.0, 1e-9);
-            ASSERT_NEAR(s[j][0] * span, p[0], 2 * cell) << k;
-            ASSERT_NEAR(s[j][1] * span, p[1], 2 * cell) << k;
+            ASSERT_NEAR(s[j][0] * span, p[0], 1e-9) << k;
+            ASSERT_NEAR(s[j][1] * span, p[1], 1e-9) << k;
         }
     }
+}
+
+// No kept triangle stretches its texture across the seam, and away from it each corner
+// takes its own point's position, on the side of the triangle it was kept for.
+TEST(ShapeSimplifierTest, SeamsOfTheTextureStaySeams) {
+    const auto grid = Grid(300, true, false, true);
+    const auto simple = ShapeSimplifier::Build(*grid, 5000, goOn);
+    ASSERT_NE(simple, nullptr);
+    ASSERT_EQ(simple->texCoordCount, simple->planeCount);
+    const double cell = span / std::sqrt(simple->planeCount / 2.0);
+    int away = 0;
+    for (int k = 0; k < simple->planeCount; ++k) {
+        const int* v = simple->planes[k]->vertices;
+        const PlaneTexCoords& t = simple->texCoords[k];
+        const double s[3] = {t.s1, t.s2, t.s3};
+        EXPECT_LT(*std::max_element(s, s + 3) - *std::min_element(s, s + 3), 0.5) << k;
+        double nearest = INFINITY;
+        for (int j = 0; j < 3; ++j)
+            nearest = std::min(nearest, std::abs(simple->points[3LL * v[j]] - span / 2));
+        if (nearest < 2 * cell)
+            continue;
+        ++away;
+        for (int j = 0; j < 3; ++j) {
+            const double x = simple->points[3LL * v[j]] / span;
+            EXPECT_NEAR(s[j], x + (x > 0.5 ? 1.0 : 0.0), 1e-9) << k;
+        }
+    }
+    EXPECT_GT(away, simple->planeCount / 2);
 }
 
 TEST(ShapeSimplifierTest, TakesAtMostATenthOfTheShapesMemory) {
