@@ -17,10 +17,10 @@ void SlicedFrame::Start(GlView& target, const FstShape& drawn, int displayFlags)
     view->BeginFrame();
     view->DrawAxes();
     view->SuspendFrame();
-    milliseconds = clock.nsecsElapsed() / 1e6;
+    drawnMilliseconds = clock.nsecsElapsed() / 1e6;
 }
 
-bool SlicedFrame::Continue() {
+bool SlicedFrame::Continue(double milliseconds) {
     if (!Running())
         return false;
     QElapsedTimer clock;
@@ -29,20 +29,20 @@ bool SlicedFrame::Continue() {
         Abandon();
         return false;
     }
-    const bool drawn = DrawPasses(clock);
+    const bool drawn = DrawPasses(clock, milliseconds);
     if (drawn) {
         view->DrawLookAtMarker();
         view->EndFrame();
     } else {
         view->SuspendFrame();
     }
-    milliseconds += clock.nsecsElapsed() / 1e6;
+    drawnMilliseconds += clock.nsecsElapsed() / 1e6;
     if (drawn)
         shape = nullptr;
     return drawn;
 }
 
-bool SlicedFrame::DrawPasses(const QElapsedTimer& clock) {
+bool SlicedFrame::DrawPasses(const QElapsedTimer& clock, double slice) {
     constexpr int passes = static_cast<int>(std::size(FstShape::drawPasses));
     for (; pass < passes; ++pass, next = 0) {
         const int bit = FstShape::drawPasses[pass];
@@ -50,11 +50,11 @@ bool SlicedFrame::DrawPasses(const QElapsedTimer& clock) {
             continue;
         const int length = shape->PassLength(bit);
         while (next < length) {
-            if (clock.nsecsElapsed() / 1e6 >= sliceMilliseconds)
-                return false;
             const int last = std::min(length, next + itemsPerStep);
             shape->DrawPass(*view, bit, next, last);
             next = last;
+            if (next < length && clock.nsecsElapsed() / 1e6 >= slice)
+                return false;
         }
     }
     return true;
@@ -69,5 +69,5 @@ bool SlicedFrame::Running() const {
 }
 
 double SlicedFrame::Milliseconds() const {
-    return milliseconds;
+    return drawnMilliseconds;
 }

@@ -19,8 +19,9 @@ public:
 
     // Opens the frame of shape with the display flags on view: cleared, with the axes.
     void Start(GlView& view, const FstShape& shape, int displayFlags);
-    // Draws one slice; true once the frame is whole and shown.
-    bool Continue();
+    // Draws one slice, of at least one step, for about milliseconds; true once the frame
+    // is whole and shown.
+    bool Continue(double milliseconds = sliceMilliseconds);
     // Drops the frame under way, unshown.
     void Abandon();
     bool Running() const;
@@ -29,7 +30,7 @@ public:
 
 private:
     // Draws the parts of the passes until the slice's time is up; true when all are drawn.
-    bool DrawPasses(const QElapsedTimer& clock);
+    bool DrawPasses(const QElapsedTimer& clock, double slice);
 
     GlView* view = nullptr;
     const FstShape* shape = nullptr;
@@ -37,5 +38,5 @@ private:
     // The pass under way (an index of FstShape::drawPasses) and its next item.
     int pass = 0;
     int next = 0;
-    double milliseconds = 0.0;
+    double drawnMilliseconds = 0.0;
 };
