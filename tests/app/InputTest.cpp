@@ -420,6 +420,123 @@ const MotionCase motionCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, Motion, testing::ValuesIn(motionCases), RowName());
 
+// Posts a mouse event to the surface, for the event loop to hand on.
+void PostMouse(ViewerDlg& dialog, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons,
+               int x, int y) {
+    QWindow* surface = dialog.Surface();
+    const QPointF at(x, y);
+    QCoreApplication::postEvent(surface, new QMouseEvent(type, at, surface->mapToGlobal(at), button,
+                                                         buttons, Qt::NoModifier));
+}
+
+// A drag with button from (100, 100) through the steps, released at the last one.
+void PostDrag(ViewerDlg& dialog, Qt::MouseButton button, const std::vector<QPoint>& steps) {
+    PostMouse(dialog, QEvent::MouseButtonPress, button, button, 100, 100);
+    for (std::size_t i = 0; i + 1 < steps.size(); ++i)
+        PostMouse(dialog, QEvent::MouseMove, Qt::NoButton, button, steps[i].x(), steps[i].y());
+    PostMouse(dialog, QEvent::MouseButtonRelease, button, Qt::NoButton, steps.back().x(), steps.back().y());
+}
+
+// Notes whether a full frame was under way when each input reached the window.
+class InputWatch : public QObject {
+public:
+    explicit InputWatch(ViewerDlg& dialog) : dialog(dialog) {
+        dialog.Surface()->installEventFilter(this);
+        dialog.installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::Resize:
+            duringFullFrame.push_back(dialog.fullFrame.Running());
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+    ViewerDlg& dialog;
+    std::vector<bool> duringFullFrame;
+};
+
+struct WhileDrawnCase {
+    const char* name;
+    // Posts the input, or asks the window system for it.
+    std::function<void(ViewerDlg&)> input;
+    // Checks the view against the one before the input.
+    std::function<void(ViewerDlg& viewer, double rotateX, double rotateY, double distance)> expect;
+};
+
+class WhileAFullFrameIsDrawn : public testing::TestWithParam<WhileDrawnCase> {};
+
+// Input that comes while a large shape's full frame is drawn is handled at once, all of
+// it, answered from the copy; the full frame follows.
+TEST_P(WhileAFullFrameIsDrawn, TheInputCountsWholeAndTheCopyAnswersIt) {
+    const WhileDrawnCase& row = GetParam();
+    ShownViewer viewer({"vantiro", LargeModel()});
+    ASSERT_TRUE(WaitUntil([&] { return viewer->budget.Simplified() != nullptr && !viewer->fullFrame.Running(); }, 60000));
+    const double rotateX = viewer->view.rotateX, rotateY = viewer->view.rotateY,
+                 distance = viewer->view.distance;
+    viewer->OnPaint();
+    ASSERT_TRUE(viewer->fullFrame.Running());
+    InputWatch watch(*viewer);
+    row.input(*viewer);
+    bool fromTheCopy = false;
+    EXPECT_TRUE(WaitUntil([&] {
+        fromTheCopy |= viewer->budget.LastFrameSimplified();
+        return fromTheCopy && !viewer->budget.LastFrameSimplified() && !viewer->fullFrame.Running();
+    }, 60000));
+    ASSERT_FALSE(watch.duringFullFrame.empty());
+    EXPECT_TRUE(watch.duringFullFrame.front());
+    row.expect(*viewer, rotateX, rotateY, distance);
+}
+
+const WhileDrawnCase whileDrawnCases[] = {
+    {"LeftDrag",
+     [](ViewerDlg& viewer) { PostDrag(viewer, Qt::LeftButton, {{110, 100}, {130, 110}, {140, 120}}); },
+     [](ViewerDlg& viewer, double rotateX, double rotateY, double) {
+         EXPECT_DOUBLE_EQ(viewer.view.rotateY - rotateY, 40);
+         EXPECT_DOUBLE_EQ(viewer.view.rotateX - rotateX, 20);
+     }},
+    {"ShortLeftDrag", [](ViewerDlg& viewer) { PostDrag(viewer, Qt::LeftButton, {{105, 103}}); },
+     [](ViewerDlg& viewer, double rotateX, double rotateY, double) {
+         EXPECT_DOUBLE_EQ(viewer.view.rotateY - rotateY, 5);
+         EXPECT_DOUBLE_EQ(viewer.view.rotateX - rotateX, 3);
+     }},
+    {"RightDrag", [](ViewerDlg& viewer) { PostDrag(viewer, Qt::RightButton, {{100, 120}, {100, 130}}); },
+     [](ViewerDlg& viewer, double, double, double distance) {
+         EXPECT_DOUBLE_EQ(viewer.view.distance - distance, 30);
+     }},
+    {"Wheel",
+     [](ViewerDlg& viewer) {
+         for (int notch = 0; notch < 2; ++notch) {
+             QWindow* surface = viewer.Surface();
+             QCoreApplication::postEvent(surface, new QWheelEvent(QPointF(20, 20), surface->mapToGlobal(QPointF(20, 20)),
+                                                                  QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                                                                  Qt::NoScrollPhase, false));
+         }
+     },
+     [](ViewerDlg& viewer, double, double, double distance) {
+         EXPECT_NEAR(viewer.view.distance, distance / (notch * notch), 1e-9);
+     }},
+    {"F2",
+     [](ViewerDlg& viewer) {
+         QCoreApplication::postEvent(&viewer, new QKeyEvent(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier));
+     },
+     [](ViewerDlg& viewer, double, double, double) { EXPECT_EQ(viewer.displayFlags, 6); }},
+    {"Resize", [](ViewerDlg& viewer) { viewer.resize(400, 300); },
+     [](ViewerDlg& viewer, double, double, double) {
+         const QSize size = QSize(400, 300) * viewer.Surface()->devicePixelRatio();
+         EXPECT_EQ(LastFrame(viewer).size(), size);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, WhileAFullFrameIsDrawn, testing::ValuesIn(whileDrawnCases), RowName());
+
 // Watches for the menu and the About box: picks the menu's item and closes the box.
 struct AboutWatch {
     AboutWatch() {
