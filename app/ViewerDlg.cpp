@@ -115,7 +115,7 @@ bool ViewerDlg::OnInitDialog() {
 }
 
 void ViewerDlg::OnPaint() {
-    const FstShape& drawn = budget.ShapeToDraw(shape);
+    const FstShape& drawn = budget.ShapeToDraw(shape, Look());
     const bool full = !loading && &drawn == &shape;
     if (fullFrame.Running()) {
         if (full) {
@@ -126,6 +126,7 @@ void ViewerDlg::OnPaint() {
     }
     if (full && FrameBudget::DrawsInSlices(shape)) {
         fullFrame.Start(view, shape, displayFlags);
+        fullFrameLook = Look();
         sliceTimer.start();
         return;
     }
@@ -138,7 +139,7 @@ void ViewerDlg::OnPaint() {
     view.DrawLookAtMarker();
     view.EndFrame();
     if (!loading)
-        budget.EndFrame(shape, drawn);
+        budget.EndFrame(shape, drawn, Look());
 }
 
 void ViewerDlg::DrawSlice() {
@@ -147,9 +148,13 @@ void ViewerDlg::DrawSlice() {
             sliceTimer.start();
         return;
     }
-    budget.FrameDrawn(shape, shape, fullFrame.Milliseconds());
+    budget.FrameDrawn(shape, shape, fullFrame.Milliseconds(), fullFrameLook);
     if (std::exchange(repaintAfterFrame, false))
         RequestRepaint();
+}
+
+int ViewerDlg::Look() const {
+    return displayFlags | (view.wireframe ? 8 : 0);
 }
 
 void ViewerDlg::AbandonFullFrame() {

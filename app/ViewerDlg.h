@@ -107,6 +107,8 @@ private:
     void DrawSlice();
     // Gives up the full frame under way, if any.
     void AbandonFullFrame();
+    // What a frame draws, for FrameBudget: the display flags and the wireframe switch.
+    int Look() const;
 
     std::vector<std::string> files;  // loaded at start-up
     std::unique_ptr<ModelRead> startRead;  // until the first load takes it
@@ -117,5 +119,6 @@ private:
     QTimer sliceTimer;
     // A frame was asked for while the full frame was drawn.
     bool repaintAfterFrame = false;
+    int fullFrameLook = 0;
     std::deque<std::string> pendingFiles;
 };

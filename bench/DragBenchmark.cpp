@@ -11,7 +11,6 @@
 // and taskset -c 0,1 around it all for two cores.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
-#include <X11/extensions/Xdamage.h>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -24,6 +23,7 @@
 
 #include "BenchFolder.h"
 #include "ChildProcess.h"
+#include "FrameWatch.h"
 #include "RunTimes.h"
 #include "StartupModel.h"
 #include "XProgram.h"
@@ -42,63 +42,11 @@ double Seconds(Clock::duration duration) {
     return std::chrono::duration<double>(duration).count();
 }
 
-// The frames that reach one window, told by its damage.
-class FrameWatch {
-public:
-    FrameWatch(Display* display, Window window) : display(display) {
-        int error = 0;
-        XDamageQueryExtension(display, &eventBase, &error);
-        damage = XDamageCreate(display, window, XDamageReportNonEmpty);
-        XFlush(display);
-    }
-    ~FrameWatch() { XDamageDestroy(display, damage); }
-
-    // The frames that came since the last call; last gets the time of the latest.
-    int Take(Clock::time_point& last) {
-        int frames = 0;
-        while (XPending(display) > 0) {
-            XEvent event;
-            XNextEvent(display, &event);
-            if (event.type != eventBase + XDamageNotify)
-                continue;
-            XDamageSubtract(display, damage, None, None);
-            ++frames;
-            last = Clock::now();
-        }
-        return frames;
-    }
-
-    // Waits until no frame came for quiet; the time of the last one that came, or of the
-    // call when none did.
-    Clock::time_point Settle(Clock::duration quiet) {
-        Clock::time_point last = Clock::now();
-        while (Clock::now() - last < quiet) {
-            Take(last);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return last;
-    }
-
-private:
-    Display* display;
-    Damage damage;
-    int eventBase = 0;
-};
-
 struct DragRun {
     double framesPerSecond = -1.0;  // negative when the run failed
     double fullFrameMilliseconds = 0.0;
     double afterPauseMilliseconds = 0.0;
 };
-
-// The window's centre on the screen.
-void Centre(Display* display, Window window, int& x, int& y) {
-    XWindowAttributes attributes;
-    XGetWindowAttributes(display, window, &attributes);
-    Window child;
-    XTranslateCoordinates(display, window, DefaultRootWindow(display), attributes.width / 2,
-                          attributes.height / 2, &x, &y, &child);
-}
 
 // One full frame: the last frame that an expose of the whole window brings.
 double FullFrameMilliseconds(Display* display, Window window, FrameWatch& watch) {
@@ -111,7 +59,7 @@ double FullFrameMilliseconds(Display* display, Window window, FrameWatch& watch)
 // Drags for the given seconds; the frames a second during it.
 double Drag(Display* display, Window window, FrameWatch& watch, double seconds) {
     int x = 0, y = 0;
-    Centre(display, window, x, y);
+    XProgram::Centre(display, window, x, y);
     const int screen = DefaultScreen(display);
     XTestFakeMotionEvent(display, screen, x + static_cast<int>(radius), y, 0);
     XTestFakeButtonEvent(display, 1, True, 0);
@@ -136,15 +84,9 @@ DragRun Run(Display* display, const std::vector<std::string>& command, const std
     const pid_t pid = ChildProcess::Spawn(command);
     if (pid < 0)
         return {};
-    const Clock::time_point start = Clock::now();
-    Window window = None;
-    while (Clock::now() - start < giveUp && (window == None || !XProgram::ShowsModel(display, window))) {
-        if (window == None)
-            window = XProgram::FindWindow(display, windowName);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    const Window window = XProgram::WaitForModel(display, windowName, giveUp);
     DragRun run;
-    if (window != None && XProgram::ShowsModel(display, window)) {
+    if (window != None) {
         FrameWatch watch(display, window);
         // Time for what the program does after its first frame (Vantiro builds the copy it
         // draws while the model moves).
@@ -198,22 +140,15 @@ int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
     const int grid = argc > 2 ? std::atoi(argv[2]) : 1415;
     const int runs = argc > 3 ? std::atoi(argv[3]) : 3;
-    Display* display = XOpenDisplay(nullptr);
-    int event = 0, error = 0, major = 0, minor = 0;
-    if (display == nullptr || seconds <= 0 || grid < 2 || runs < 1 ||
-        !XTestQueryExtension(display, &event, &error, &major, &minor) ||
-        !XDamageQueryExtension(display, &event, &error)) {
-        std::fprintf(stderr, "usage: vantiro-bench-drag [seconds] [grid] [runs], on an X display "
-                             "with XTest and DAMAGE (xvfb-run)\n");
+    Display* display = FrameWatch::OpenDisplay();
+    if (display == nullptr || seconds <= 0 || grid < 2 || runs < 1) {
+        std::fprintf(stderr, "usage: vantiro-bench-drag [seconds] [grid] [runs], on an X display with XTest "
+                             "and DAMAGE (xvfb-run)\n");
         return 2;
     }
-    XSetErrorHandler(XProgram::IgnoreError);
     const BenchFolder folder("vantiro-drag");
     const StartupModel model(folder.path, grid);
-    int result = 1;
-    // The programs look for the texture in the current folder first.
-    if (!folder.path.empty() && model.Write() && chdir(folder.path.c_str()) == 0)
-        result = Measure(display, model, seconds, runs);
+    const int result = model.WriteAndEnter() ? Measure(display, model, seconds, runs) : 1;
     XCloseDisplay(display);
     return result;
 }

@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "BenchSurface.h"
 #include "DisplayFlags.h"
 #include "FrameBudget.h"
 #include "FstShape.h"
@@ -230,16 +231,6 @@ public:
     std::vector<Run> simplifiedRuns;
 };
 
-bool ShowSurface(QWindow& surface) {
-    surface.resize(frameWidth, frameHeight);
-    surface.show();
-    QElapsedTimer waited;
-    waited.start();
-    while (!surface.isExposed() && waited.elapsed() < 5000)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    return surface.isExposed();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -261,7 +252,7 @@ int main(int argc, char** argv) {
     RegisterAll(divisor);
     QWindow surface;
     GlSurface::MakeOpenGL(surface);
-    if (!ShowSurface(surface)) {
+    if (!BenchSurface::Show(surface, frameWidth, frameHeight)) {
         std::fprintf(stderr, "The surface was never shown: is there an X display?\n");
         return 1;
     }

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <cmath>
+#include <unistd.h>
 
 #include "ModelGenerator.h"
 #include "ObjWriter.h"
@@ -17,6 +18,10 @@ bool StartupModel::Write() const {
     const std::string base = folder + "/grid";
     return model.Write(base, imageName) && ObjWriter(model).Write(base, imageName) &&
            WriteImage(folder + "/" + imageName);
+}
+
+bool StartupModel::WriteAndEnter() const {
+    return !folder.empty() && Write() && chdir(folder.c_str()) == 0;
 }
 
 std::string StartupModel::FsdPath() const {

@@ -18,6 +18,9 @@ public:
 
     // False when a file cannot be written.
     bool Write() const;
+    // Writes the model and makes its folder the current one, where the programs look for
+    // the texture first; false when either cannot be done.
+    bool WriteAndEnter() const;
     std::string FsdPath() const;
     std::string ObjPath() const;
 

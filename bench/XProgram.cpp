@@ -97,6 +97,27 @@ bool XProgram::ShowsModel(Display* display, Window window) {
            level <= 2 * StartupModel::lightest;
 }
 
+Window XProgram::WaitForModel(Display* display, const std::string& prefix, std::chrono::seconds giveUp) {
+    const Clock::time_point start = Clock::now();
+    Window window = None;
+    while (Clock::now() - start < giveUp) {
+        if (window == None)
+            window = FindWindow(display, prefix);
+        if (window != None && ShowsModel(display, window))
+            return window;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return None;
+}
+
+void XProgram::Centre(Display* display, Window window, int& x, int& y) {
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, window, &attributes);
+    Window child;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), attributes.width / 2,
+                          attributes.height / 2, &x, &y, &child);
+}
+
 void XProgram::Close(Display* display, Window window) {
     XEvent event{};
     event.xclient.type = ClientMessage;

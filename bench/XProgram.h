@@ -1,6 +1,7 @@
 #pragma once
 
 #include <X11/Xlib.h>
+#include <chrono>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -22,6 +23,11 @@ public:
     // Vantiro shows it, or f3d lighter): not either's background, nor what the window
     // shows before its first frame.
     static bool ShowsModel(Display* display, Window window);
+    // The window's centre on the screen.
+    static void Centre(Display* display, Window window, int& x, int& y);
+    // Waits up to giveUp for the top-level window whose name starts with prefix to show
+    // the model (ShowsModel); the window, or None.
+    static Window WaitForModel(Display* display, const std::string& prefix, std::chrono::seconds giveUp);
     // Asks the window to close, as a window manager does.
     static void Close(Display* display, Window window);
 };

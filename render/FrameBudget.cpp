@@ -37,15 +37,25 @@ void FrameBudget::Pause() {
         redraw();
 }
 
-const FstShape& FrameBudget::ShapeToDraw(const FstShape& shape) {
+const FstShape& FrameBudget::ShapeToDraw(const FstShape& shape, int look) {
     if (smaller && smaller->Result() != nullptr) {
         simplifier = std::move(smaller);
         copyFrames.clear();
     }
     const FstShape* simplified = Simplified();
-    if (moving && simplified != nullptr && fullMilliseconds > budgetMilliseconds)
+    if (moving && simplified != nullptr && FullMilliseconds(look) > budgetMilliseconds)
         return *simplified;
     return shape;
+}
+
+double FrameBudget::FullMilliseconds(int look) const {
+    const auto known = fullMilliseconds.find(look);
+    if (known != fullMilliseconds.end())
+        return known->second;
+    double longest = -1.0;
+    for (const auto& [other, milliseconds] : fullMilliseconds)
+        longest = std::max(longest, milliseconds);
+    return longest;
 }
 
 bool FrameBudget::DrawsInSlices(const FstShape& shape) {
@@ -56,26 +66,30 @@ void FrameBudget::StartFrame() {
     clock.start();
 }
 
-void FrameBudget::EndFrame(const FstShape& shape, const FstShape& drawn) {
-    FrameDrawn(shape, drawn, clock.nsecsElapsed() / 1e6);
+void FrameBudget::EndFrame(const FstShape& shape, const FstShape& drawn, int look) {
+    FrameDrawn(shape, drawn, clock.nsecsElapsed() / 1e6, look);
 }
 
-void FrameBudget::FrameDrawn(const FstShape& shape, const FstShape& drawn, double milliseconds) {
+void FrameBudget::FrameDrawn(const FstShape& shape, const FstShape& drawn, double milliseconds, int look) {
     lastSimplified = &drawn != &shape;
     if (lastSimplified) {
-        CopyFrameDrawn(shape, drawn, milliseconds);
+        CopyFrameDrawn(shape, drawn, milliseconds, look);
         return;
     }
-    fullMilliseconds = fullMilliseconds < 0.0 ? milliseconds : std::min(fullMilliseconds, milliseconds);
-    if (started || fullMilliseconds <= budgetMilliseconds || shape.GetPlaneCount() < leastPlanes)
+    const auto known = fullMilliseconds.try_emplace(look, milliseconds).first;
+    known->second = std::min(known->second, milliseconds);
+    if (started || milliseconds <= budgetMilliseconds || shape.GetPlaneCount() < leastPlanes)
         return;
     started = true;
-    simplifier->Start(shape, SimplifiedPlanes(shape.GetPlaneCount(), fullMilliseconds));
+    simplifier->Start(shape, SimplifiedPlanes(shape.GetPlaneCount(), milliseconds));
 }
 
-void FrameBudget::CopyFrameDrawn(const FstShape& shape, const FstShape& copy, double milliseconds) {
+void FrameBudget::CopyFrameDrawn(const FstShape& shape, const FstShape& copy, double milliseconds, int look) {
     if (smaller)
         return;
+    if (look != copyLook)
+        copyFrames.clear();
+    copyLook = look;
     copyFrames.push_back(milliseconds);
     if (static_cast<int>(copyFrames.size()) < measuredFrames)
         return;
@@ -99,7 +113,7 @@ void FrameBudget::Drop() {
     copyFrames.clear();
     started = false;
     lastSimplified = false;
-    fullMilliseconds = -1.0;
+    fullMilliseconds.clear();
 }
 
 const FstShape* FrameBudget::Simplified() const {

@@ -409,6 +409,14 @@ const MotionCase motionCases[] = {
          KeysWhileMoving(viewer, {Qt::Key_F3, Qt::Key_F2, Qt::Key_F4});
      },
      true, [](const QImage& frame) { EXPECT_GT(Stats(frame).dark, 5000); }},
+    // A frame without the planes is quick; the planes back are answered from the copy.
+    {"PlanesBackOn", true,
+     [](ViewerDlg& viewer) {
+         Key(viewer, Qt::Key_F4);
+         WaitUntil([&] { return !viewer.budget.LastFrameSimplified() && !viewer.fullFrame.Running(); });
+         Key(viewer, Qt::Key_F4);
+     },
+     true, nullptr},
     {"WireframeOfTheCopy", true,
      [](ViewerDlg& viewer) {
          LeftDrag(viewer);
