@@ -242,7 +242,9 @@ GridClustering::CellPositions GridClustering::PositionsOfCellPoints() const {
 
 // A position that lies farther from the corner's own, against the way from the corner to
 // the cell's point, than the triangle's texture stretches over its sides twice over, is
-// one across a seam of the texture from it: the corner's own position is taken then.
+// one across a seam of the texture from it (or the cell's point is one of many at the same
+// place, as at a pole): the cell's point then takes the position that the triangle's own
+// texture gives it, carried on over its plane.
 GridClustering::TexturePosition GridClustering::CornerPosition(const CellPositions& cells, int cell,
                                                                int plane, int corner) const {
     const PlaneTexCoords& coords = source.texCoords[plane];
@@ -264,5 +266,28 @@ GridClustering::TexturePosition GridClustering::CornerPosition(const CellPositio
             nearest = cells.positions[k];
         }
     }
-    return least <= reach ? nearest : wanted;
+    return least <= reach ? nearest : CarriedOn(plane, Point(firstPoint[cell]), wanted);
+}
+
+// The barycentric coordinates of the point's foot on the triangle's plane weigh the
+// corners' positions; a triangle without area keeps the corner's own.
+GridClustering::TexturePosition GridClustering::CarriedOn(int plane, const double* point,
+                                                          TexturePosition own) const {
+    const int* v = source.planes[plane]->vertices;
+    const double* a = Point(v[0]);
+    double e[3][3];
+    for (int axis = 0; axis < 3; ++axis) {
+        e[0][axis] = Point(v[1])[axis] - a[axis];
+        e[1][axis] = Point(v[2])[axis] - a[axis];
+        e[2][axis] = point[axis] - a[axis];
+    }
+    const auto dot = [&](int i, int j) { return e[i][0] * e[j][0] + e[i][1] * e[j][1] + e[i][2] * e[j][2]; };
+    const double d00 = dot(0, 0), d01 = dot(0, 1), d11 = dot(1, 1), d20 = dot(2, 0), d21 = dot(2, 1);
+    const double area = d00 * d11 - d01 * d01;
+    if (!(area > 0.0))
+        return own;
+    const double wb = (d11 * d20 - d01 * d21) / area, wc = (d00 * d21 - d01 * d20) / area;
+    const double wa = 1.0 - wb - wc;
+    const PlaneTexCoords& t = source.texCoords[plane];
+    return {wa * t.s1 + wb * t.s2 + wc * t.s3, wa * t.t1 + wb * t.t2 + wc * t.t3};
 }

@@ -72,6 +72,9 @@ private:
     // The texture position of the corner'th corner of a triangle kept for source plane
     // plane, that corner lying in cell.
     TexturePosition CornerPosition(const CellPositions& cells, int cell, int plane, int corner) const;
+    // The texture position of point carried on from the source triangle plane's texture;
+    // own when the triangle has no area.
+    TexturePosition CarriedOn(int plane, const double* point, TexturePosition own) const;
     static double TextureDistance(const TexturePosition& a, const TexturePosition& b);
 
     const FstShape& source;

@@ -47,13 +47,17 @@ Sphere BoundingSphere(const FstShape& shape) {
         return sphere;
     for (int axis = 0; axis < 3; ++axis)
         sphere.centre[axis] = low[axis] / 2.0 + high[axis] / 2.0;
+    // The squares are compared, and the root taken once: Home on a scan of millions of
+    // points answers within a frame's time.
+    double farthest = 0.0;
     for (int i = 0; i < count; ++i) {
         const double* p = shape.points + 3 * static_cast<std::size_t>(i);
-        if (IsFinitePoint(p))
-            sphere.radius = std::max(sphere.radius, std::hypot(p[0] - sphere.centre[0],
-                                                               p[1] - sphere.centre[1],
-                                                               p[2] - sphere.centre[2]));
+        if (!IsFinitePoint(p))
+            continue;
+        const double d[3] = {p[0] - sphere.centre[0], p[1] - sphere.centre[1], p[2] - sphere.centre[2]};
+        farthest = std::max(farthest, d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     }
+    sphere.radius = std::sqrt(farthest);
     return sphere;
 }
 
