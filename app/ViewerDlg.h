@@ -119,6 +119,7 @@ private:
     QTimer sliceTimer;
     // A frame was asked for while the full frame was drawn.
     bool repaintAfterFrame = false;
+    // The look of the full frame under way.
     int fullFrameLook = 0;
     std::deque<std::string> pendingFiles;
 };
