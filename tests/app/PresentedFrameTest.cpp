@@ -306,8 +306,8 @@ const Row rows[] = {
          EXPECT_EQ(Notes(), std::vector<std::string>{"shown"});
          EXPECT_NEAR(Stats(after).other, Stats(before).other, Stats(before).other / 20);
      }},
-    // A large scan turns from its simplified copy, which keeps its place and size, and
-    // stands still as the full frame, the same as a frame without the budget.
+    // A large scan turns from its simplified copy, which keeps its place, its size and its
+    // look, and stands still as the full frame, the same as a frame without the budget.
     {"DragOfALargeShapeEndsInTheFullFrame", "cube.fsd",
      [](ShownViewer& viewer) {
          static const ModelFolder folder;
@@ -341,7 +341,16 @@ const Row rows[] = {
          EXPECT_NEAR(moving.right(), still.right(), near);
          EXPECT_NEAR(moving.top(), still.top(), near);
          EXPECT_NEAR(moving.bottom(), still.bottom(), near);
-         EXPECT_NE(DragFrames()[0], DragFrames()[1]);
+         // The copy looks like the shape: few pixels differ by more than 5 %.
+         const QImage& copy = DragFrames()[0];
+         int differing = 0;
+         for (int y = 0; y < copy.height(); ++y)
+             for (int x = 0; x < copy.width(); ++x) {
+                 const QRgb a = copy.pixel(x, y), b = DragFrames()[1].pixel(x, y);
+                 differing += std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                        std::abs(qBlue(a) - qBlue(b))}) > 255 / 20;
+             }
+         EXPECT_LE(differing, copy.width() * copy.height() / 100);
          viewer->budget.Drop();
          viewer->OnPaint();
          EXPECT_EQ(FrameOnScreen(viewer), after);
