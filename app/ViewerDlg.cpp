@@ -9,7 +9,7 @@
 
 #include "GlSurface.h"
 #include "Resources.h"
-#include "WindowServices.h"
+#include "Voice.h"
 
 namespace {
 
@@ -106,7 +106,7 @@ bool ViewerDlg::OnInitDialog() {
     view.SetClearColor(0.5f, 0.5f, 0.5f);
     view.Resize(client.width(), client.height());
     if (files.empty()) {
-        WindowServices::MessageBox("Usage: Vantiro filename.fsd");
+        Voice::Program().Tell("Usage: Vantiro filename.fsd");
         return false;
     }
     pendingFiles.assign(files.begin(), files.end());

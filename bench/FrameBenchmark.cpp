@@ -36,6 +36,7 @@
 #include "ShapeAllocator.h"
 #include "ShapeSimplifier.h"
 #include "TexturedTriangle.h"
+#include "WindowVoice.h"
 
 namespace {
 
@@ -235,6 +236,8 @@ public:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    WindowVoice voice(QCoreApplication::applicationName().toStdString());
+    Voice::Set(voice);
     // Defaults that the command line can override: medians of five repetitions of at least
     // a second each, taking turns, so that all meet the same load of the machine.
     std::vector<char*> arguments(argv, argv + argc);

@@ -23,6 +23,7 @@
 #include "BenchFolder.h"
 #include "FstShape.h"
 #include "ModelGenerator.h"
+#include "WindowVoice.h"
 
 namespace {
 
@@ -260,6 +261,8 @@ int main(int argc, char** argv) {
     if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
+    WindowVoice voice(QCoreApplication::applicationName().toStdString());
+    Voice::Set(voice);
     // Defaults that the command line can override: medians of 9 repetitions, and the
     // repetitions of the readers and their baselines taking turns, so that both meet the
     // same load of the machine.

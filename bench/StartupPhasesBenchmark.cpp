@@ -31,6 +31,7 @@
 #include "BenchFolder.h"
 #include "StartupModel.h"
 #include "ViewerApp.h"
+#include "WindowVoice.h"
 
 extern char** environ;
 
@@ -150,6 +151,8 @@ int RunChild(long long spawned, const std::string& fsdPath) {
     char program[] = "vantiro";
     char* arguments[] = {program, nullptr};
     int count = 1;
+    WindowVoice voice("vantiro");
+    Voice::Set(voice);
     ViewerApp app({fsdPath});
     QApplication application(count, arguments);
     PhaseWatch phases(watch);

@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "FileReplacement.h"
-#include "ProgDlg.h"
+#include "Progress.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ constexpr std::size_t blockBytes = 1 << 20;
 
 }  // namespace
 
-BlockWriter::BlockWriter(FileReplacement& file, ProgDlg& progress, std::size_t items)
+BlockWriter::BlockWriter(FileReplacement& file, Progress& progress, std::size_t items)
     : file(file), progress(progress), items(items) {
     bytes.reserve(blockBytes + 256);
 }

@@ -5,14 +5,14 @@
 #include <string_view>
 
 class FileReplacement;
-class ProgDlg;
+class Progress;
 
 // The bytes of a file gathered into blocks of about a megabyte and written a block at a
 // time; after each block the progress is set from the items done over all items and
 // events are handled. A failed write is kept: later writes are not tried.
 class BlockWriter {
 public:
-    BlockWriter(FileReplacement& file, ProgDlg& progress, std::size_t items);
+    BlockWriter(FileReplacement& file, Progress& progress, std::size_t items);
 
     void Add(std::string_view text);
     void Add(const void* data, std::size_t size);
@@ -26,7 +26,7 @@ public:
 
 private:
     FileReplacement& file;
-    ProgDlg& progress;
+    Progress& progress;
     std::string bytes;
     std::size_t items;
     std::size_t done = 0;

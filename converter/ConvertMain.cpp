@@ -1,14 +1,16 @@
 #include <QCoreApplication>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "CommandLineParser.h"
+#include "ConsoleVoice.h"
 #include "ModelSource.h"
 #include "Processors.h"
-#include "ProgDlg.h"
+#include "Progress.h"
 #include "ShapeExporter.h"
 #include "ShapeImporter.h"
 
@@ -64,7 +66,7 @@ int ReadCommandLine(int argc, char** argv, std::vector<std::string>& paths, bool
 
 // The scene and the files being written are memory of the conversion's own: running out
 // of it fails the conversion, whose temporary files go with it.
-int Finish(ProgDlg& progress, const std::function<bool()>& write) {
+int Finish(Progress& progress, const std::function<bool()>& write) {
     try {
         if (!write())
             return 1;
@@ -79,8 +81,8 @@ int Finish(ProgDlg& progress, const std::function<bool()>& write) {
 // The readers tell their own progress; the building of the scene and the write are told
 // on the console when the run takes more than half a second.
 int Convert(const std::string& model, const std::string& out, bool pixelUv) {
-    ProgDlg progress;
-    progress.Create();
+    const std::unique_ptr<Progress> shown = Voice::Program().ShowProgress();
+    Progress& progress = *shown;
     if (ShapeImporter::Writes(out))
         return Finish(progress, [&] { return ShapeImporter(progress).Convert(model, out); });
     ModelSource source;
@@ -98,8 +100,10 @@ int main(int argc, char** argv) {
     const int status = ReadCommandLine(argc, argv, paths, pixelUv);
     if (status >= 0)
         return status;
-    // Image readers are plugins; without a QApplication messages and progress go to
-    // standard error.
+    // Messages and progress go to standard error, after the name.
+    ConsoleVoice voice(name);
+    Voice::Set(voice);
+    // Image readers are plugins.
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QString::fromLatin1(name));
     return Convert(paths[0], paths[1], pixelUv);

@@ -8,7 +8,7 @@
 #include <new>
 
 #include "AvailableMemory.h"
-#include "ProgDlg.h"
+#include "Progress.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ void Claim(std::size_t count, std::size_t elementSize) {
 
 // The position over a pass from done / count, inside [from, from + span) of the window's
 // 0 .. 100, set every 64 Ki items so that the pass is not slowed by it.
-void Advance(ProgDlg& progress, std::size_t done, std::size_t count, int from, int span) {
+void Advance(Progress& progress, std::size_t done, std::size_t count, int from, int span) {
     if ((done & 0xffff) != 0 || count == 0)
         return;
     progress.SetPos(from + static_cast<int>(span * static_cast<double>(done) / static_cast<double>(count)));
@@ -76,7 +76,7 @@ unsigned ExportScene::Mesh::FaceSize(std::size_t face) const {
 
 // The textured mesh first, then the plain one, each with its material in that order.
 ExportScene::ExportScene(const ModelSource& source, const Form& form, const std::string& textureReference,
-                         bool embedImage, ProgDlg& progress) {
+                         bool embedImage, Progress& progress) {
     if (source.shape.planeCount == 0)
         return;
     Mesh textured = TexturedMesh(source, form, progress);
@@ -101,7 +101,7 @@ void ExportScene::Add(Mesh mesh, Material material) {
 // The corners are grouped by point (a counting sort), and a point's corners with the same
 // texture position share a vertex: a vertex for each distinct (point, u, v), found in
 // time about linear in the corners.
-ExportScene::Mesh ExportScene::TexturedMesh(const ModelSource& source, const Form& form, ProgDlg& progress) {
+ExportScene::Mesh ExportScene::TexturedMesh(const ModelSource& source, const Form& form, Progress& progress) {
     const FstShape& shape = source.shape;
     std::vector<int> planes;
     for (int i = 0; i < shape.planeCount; ++i)
@@ -177,7 +177,7 @@ ExportScene::Mesh ExportScene::TexturedMesh(const ModelSource& source, const For
 
 // One vertex for each point that a plane uses; a polygon split as a fan from its first
 // corner, as the planes are flat and convex.
-ExportScene::Mesh ExportScene::PlainMesh(const ModelSource& source, const Form& form, ProgDlg& progress) {
+ExportScene::Mesh ExportScene::PlainMesh(const ModelSource& source, const Form& form, Progress& progress) {
     const FstShape& shape = source.shape;
     std::vector<int> planes;
     std::size_t faces = 0;

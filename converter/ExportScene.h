@@ -8,7 +8,7 @@
 
 #include "ModelSource.h"
 
-class ProgDlg;
+class Progress;
 
 // The scene an exporter writes, built in its final form: each vertex shared by the
 // corners that have the same point and, in the textured mesh, the same texture
@@ -56,7 +56,7 @@ public:
     // model without planes has none, however many points it claims. Progress steps over
     // the passes.
     ExportScene(const ModelSource& source, const Form& form, const std::string& textureReference, bool embedImage,
-                ProgDlg& progress);
+                Progress& progress);
 
     std::vector<Mesh> meshes;
     std::vector<Material> materials;
@@ -68,8 +68,8 @@ public:
 
 private:
     // The textured triangles of source, one face each.
-    Mesh TexturedMesh(const ModelSource& source, const Form& form, ProgDlg& progress);
+    Mesh TexturedMesh(const ModelSource& source, const Form& form, Progress& progress);
     // The other planes with a surface, each a face or its fan of triangles.
-    Mesh PlainMesh(const ModelSource& source, const Form& form, ProgDlg& progress);
+    Mesh PlainMesh(const ModelSource& source, const Form& form, Progress& progress);
     void Add(Mesh mesh, Material material);
 };

@@ -5,7 +5,7 @@
 #include "BlockWriter.h"
 #include "ImportShape.h"
 
-FstWriter::FstWriter(const ImportShape& shape, ProgDlg& progress) : shape(shape), progress(progress) {}
+FstWriter::FstWriter(const ImportShape& shape, Progress& progress) : shape(shape), progress(progress) {}
 
 bool FstWriter::WriteShape(FileReplacement& file) const {
     const std::size_t pointCount = shape.points.Count();

@@ -4,7 +4,7 @@
 
 class FileReplacement;
 class ImportShape;
-class ProgDlg;
+class Progress;
 
 // The FST files of an imported shape: the .fsd file with its one object (the points, then
 // the planes, each with attribute 0), and the .tx file that names the image and gives
@@ -13,7 +13,7 @@ class ProgDlg;
 // them.
 class FstWriter {
 public:
-    FstWriter(const ImportShape& shape, ProgDlg& progress);
+    FstWriter(const ImportShape& shape, Progress& progress);
 
     // False when the file could not take it.
     bool WriteShape(FileReplacement& file) const;
@@ -29,5 +29,5 @@ public:
 
 private:
     const ImportShape& shape;
-    ProgDlg& progress;
+    Progress& progress;
 };

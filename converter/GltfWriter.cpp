@@ -35,7 +35,7 @@ QJsonArray Floats(std::initializer_list<float> values) {
 
 }  // namespace
 
-GltfWriter::GltfWriter(const ExportScene& scene, ProgDlg& progress) : scene(scene), progress(progress) {
+GltfWriter::GltfWriter(const ExportScene& scene, Progress& progress) : scene(scene), progress(progress) {
     for (const ExportScene::Mesh& mesh : scene.meshes)
         Lay(mesh);
     if (!scene.image.isEmpty())

@@ -9,7 +9,7 @@
 #include "ExportScene.h"
 
 class FileReplacement;
-class ProgDlg;
+class Progress;
 class StagedFiles;
 
 // glTF 2.0 written from an export scene: one node whose mesh has a primitive for each of
@@ -18,7 +18,7 @@ class StagedFiles;
 // written straight from the meshes, in blocks, with the progress moving over them.
 class GltfWriter {
 public:
-    GltfWriter(const ExportScene& scene, ProgDlg& progress);
+    GltfWriter(const ExportScene& scene, Progress& progress);
 
     // Writes path through files: a GLB when binary, else the JSON with its buffer in a
     // .bin file beside it. False when a file could not be written, or when a GLB could
@@ -44,7 +44,7 @@ private:
     bool WriteBuffer(FileReplacement& file) const;
 
     const ExportScene& scene;
-    ProgDlg& progress;
+    Progress& progress;
     std::vector<View> views;
     QJsonArray bufferViews;
     QJsonArray accessors;

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "ProgDlg.h"
+#include "Progress.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ double ReaderExtent(float largest, int n, int width) {
 
 }  // namespace
 
-void ImportShape::Build(const ImportSource& source, std::optional<unsigned> textured, int width, ProgDlg& progress) {
+void ImportShape::Build(const ImportSource& source, std::optional<unsigned> textured, int width, Progress& progress) {
     std::size_t faces = 0;
     for (const ImportSource::Instance& instance : source.instances)
         faces += instance.mesh->mNumFaces;
@@ -86,7 +86,7 @@ void ImportShape::PixelPositions(const aiFace& face, const aiMesh& mesh, int wid
 
 // A face's points are added only once every corner is known to be finite, so that the
 // shape holds no point that only a face left out uses.
-void ImportShape::AddPart(const ImportSource::Instance& instance, bool textured, ProgDlg& progress,
+void ImportShape::AddPart(const ImportSource::Instance& instance, bool textured, Progress& progress,
                           std::size_t& done, std::size_t faces) {
     const aiMesh& mesh = *instance.mesh;
     Part& part = parts.emplace_back(Part{&mesh, std::vector<std::uint32_t>(mesh.mNumVertices, none),

@@ -8,7 +8,7 @@
 #include "ImportSource.h"
 #include "PointTable.h"
 
-class ProgDlg;
+class Progress;
 struct aiFace;
 
 // The meshes of an import as the one FST shape that they make: the points of all of
@@ -29,7 +29,7 @@ public:
 
     // textured: the material whose triangles are textured, if any; width: that of its
     // image, in pixels. progress steps over the faces.
-    void Build(const ImportSource& source, std::optional<unsigned> textured, int width, ProgDlg& progress);
+    void Build(const ImportSource& source, std::optional<unsigned> textured, int width, Progress& progress);
     // visit(part, face) for each plane in order, until it returns false; false then.
     template <class Visit>
     bool ForEachPlane(Visit visit) const {
@@ -59,7 +59,7 @@ public:
     double extent = 1.0;
 
 private:
-    void AddPart(const ImportSource::Instance& instance, bool textured, ProgDlg& progress, std::size_t& done,
+    void AddPart(const ImportSource::Instance& instance, bool textured, Progress& progress, std::size_t& done,
                  std::size_t faces);
     // False when no extent gives the positions back (they are beyond single precision).
     bool ChooseExtent(int width);

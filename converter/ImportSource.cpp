@@ -7,14 +7,14 @@
 #include <cstdio>
 #include <utility>
 
-#include "ProgDlg.h"
+#include "Progress.h"
 
 namespace {
 
 // The importer's steps on the progress window, the events handled at each.
 class ReadProgress : public Assimp::ProgressHandler {
 public:
-    explicit ReadProgress(ProgDlg& progress) : progress(progress) {}
+    explicit ReadProgress(Progress& progress) : progress(progress) {}
 
     bool Update(float percentage) override {
         if (percentage >= 0.0f)
@@ -24,7 +24,7 @@ public:
     }
 
 private:
-    ProgDlg& progress;
+    Progress& progress;
 };
 
 bool MeshHas(const aiScene& scene, bool (*has)(const aiMesh&)) {
@@ -52,7 +52,7 @@ bool IsAnimated(const aiMesh& mesh) {
 // Without post-processing: the importers' polygons stay polygons, and the points are
 // joined by the import itself, by place alone. A scene that Assimp's own checks refuse
 // is refused, as it cannot be walked safely.
-bool ImportSource::Load(const std::string& path, ProgDlg& progress) {
+bool ImportSource::Load(const std::string& path, Progress& progress) {
     importer.SetProgressHandler(new ReadProgress(progress));  // the importer owns it
     scene = importer.ReadFile(path, aiProcess_ValidateDataStructure);
     if (scene == nullptr || scene->mRootNode == nullptr) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-class ProgDlg;
+class Progress;
 struct aiMesh;
 struct aiScene;
 
@@ -22,7 +22,7 @@ public:
 
     // Reads the file that path names; false, with Assimp's message on standard error,
     // when it cannot be read. progress tells the importer's steps.
-    bool Load(const std::string& path, ProgDlg& progress);
+    bool Load(const std::string& path, Progress& progress);
     // The texture that material names for its diffuse or base colour, as the scene names
     // it; empty when it names none.
     std::string TextureReference(unsigned material) const;

@@ -75,7 +75,7 @@ bool Faces(BlockWriter& out, const ExportScene::Mesh& mesh, unsigned long first,
 
 }  // namespace
 
-ObjSceneWriter::ObjSceneWriter(const ExportScene& scene, ProgDlg& progress) : scene(scene), progress(progress) {}
+ObjSceneWriter::ObjSceneWriter(const ExportScene& scene, Progress& progress) : scene(scene), progress(progress) {}
 
 std::string ObjSceneWriter::Materials() const {
     std::string text = "# Written by Vantiro " VANTIRO_VERSION "\n";

@@ -4,7 +4,7 @@
 
 #include "ExportScene.h"
 
-class ProgDlg;
+class Progress;
 class StagedFiles;
 
 // Wavefront OBJ written from an export scene, with its .mtl beside it: every vertex
@@ -13,7 +13,7 @@ class StagedFiles;
 // the text goes out in blocks, the progress moving over them.
 class ObjSceneWriter {
 public:
-    ObjSceneWriter(const ExportScene& scene, ProgDlg& progress);
+    ObjSceneWriter(const ExportScene& scene, Progress& progress);
 
     // Writes path and its .mtl through files, each material's texture as the scene names
     // it. False when a file could not be written.
@@ -23,5 +23,5 @@ private:
     std::string Materials() const;
 
     const ExportScene& scene;
-    ProgDlg& progress;
+    Progress& progress;
 };

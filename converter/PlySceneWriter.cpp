@@ -8,7 +8,7 @@
 #include "StagedFiles.h"
 
 // A face of more than 255 corners has its count written as a uint, as uchar cannot hold it.
-PlySceneWriter::PlySceneWriter(const ExportScene& scene, ProgDlg& progress) : scene(scene), progress(progress) {
+PlySceneWriter::PlySceneWriter(const ExportScene& scene, Progress& progress) : scene(scene), progress(progress) {
     for (const ExportScene::Mesh& mesh : scene.meshes)
         wideCounts = wideCounts || std::any_of(mesh.faceSizes.begin(), mesh.faceSizes.end(),
                                                [](unsigned size) { return size > 255; });

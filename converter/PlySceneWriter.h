@@ -4,7 +4,7 @@
 
 #include "ExportScene.h"
 
-class ProgDlg;
+class Progress;
 class StagedFiles;
 
 // Binary little-endian PLY written from an export scene: every vertex once with its
@@ -14,7 +14,7 @@ class StagedFiles;
 // out in blocks, the progress moving over them.
 class PlySceneWriter {
 public:
-    PlySceneWriter(const ExportScene& scene, ProgDlg& progress);
+    PlySceneWriter(const ExportScene& scene, Progress& progress);
 
     // Writes path through files; false when it could not be written.
     bool Write(StagedFiles& files, const std::string& path) const;
@@ -23,6 +23,6 @@ private:
     std::string Header() const;
 
     const ExportScene& scene;
-    ProgDlg& progress;
+    Progress& progress;
     bool wideCounts = false;
 };

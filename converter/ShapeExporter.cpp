@@ -9,7 +9,7 @@
 #include "GltfWriter.h"
 #include "ObjSceneWriter.h"
 #include "PlySceneWriter.h"
-#include "ProgDlg.h"
+#include "Progress.h"
 #include "StagedFiles.h"
 #include "StlSceneWriter.h"
 
@@ -17,25 +17,25 @@ namespace {
 
 enum class TextureUse { none, beside, embedded };
 
-using Writer = bool (*)(const ExportScene& scene, ProgDlg& progress, StagedFiles& files, const std::string& path);
+using Writer = bool (*)(const ExportScene& scene, Progress& progress, StagedFiles& files, const std::string& path);
 
-bool WriteObj(const ExportScene& scene, ProgDlg& progress, StagedFiles& files, const std::string& path) {
+bool WriteObj(const ExportScene& scene, Progress& progress, StagedFiles& files, const std::string& path) {
     return ObjSceneWriter(scene, progress).Write(files, path);
 }
 
-bool WritePly(const ExportScene& scene, ProgDlg& progress, StagedFiles& files, const std::string& path) {
+bool WritePly(const ExportScene& scene, Progress& progress, StagedFiles& files, const std::string& path) {
     return PlySceneWriter(scene, progress).Write(files, path);
 }
 
-bool WriteStl(const ExportScene& scene, ProgDlg& progress, StagedFiles& files, const std::string& path) {
+bool WriteStl(const ExportScene& scene, Progress& progress, StagedFiles& files, const std::string& path) {
     return StlSceneWriter(scene, progress).Write(files, path);
 }
 
-bool WriteGltf(const ExportScene& scene, ProgDlg& progress, StagedFiles& files, const std::string& path) {
+bool WriteGltf(const ExportScene& scene, Progress& progress, StagedFiles& files, const std::string& path) {
     return GltfWriter(scene, progress).Write(files, path, false);
 }
 
-bool WriteGlb(const ExportScene& scene, ProgDlg& progress, StagedFiles& files, const std::string& path) {
+bool WriteGlb(const ExportScene& scene, Progress& progress, StagedFiles& files, const std::string& path) {
     return GltfWriter(scene, progress).Write(files, path, true);
 }
 
@@ -93,7 +93,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-ShapeExporter::ShapeExporter(ModelSource& source, bool pixelUv, ProgDlg& progress)
+ShapeExporter::ShapeExporter(ModelSource& source, bool pixelUv, Progress& progress)
     : source(source), pixelUv(pixelUv), progress(progress) {}
 
 bool ShapeExporter::Supported(const std::string& path) {

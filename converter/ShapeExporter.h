@@ -5,7 +5,7 @@
 #include "ExportScene.h"
 #include "ModelSource.h"
 
-class ProgDlg;
+class Progress;
 
 // Writes a model in the file format that the output's extension names: each plane a face
 // with the same corners, each textured triangle with the texture coordinates the view
@@ -17,7 +17,7 @@ public:
     struct Format;
 
     // The shape of source is released once the scene is built; progress tells both steps.
-    ShapeExporter(ModelSource& source, bool pixelUv, ProgDlg& progress);
+    ShapeExporter(ModelSource& source, bool pixelUv, Progress& progress);
 
     // Whether the extension of path names a format that can be written.
     static bool Supported(const std::string& path);
@@ -41,5 +41,5 @@ private:
 
     ModelSource& source;
     const bool pixelUv;
-    ProgDlg& progress;
+    Progress& progress;
 };

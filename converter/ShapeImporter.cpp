@@ -9,7 +9,7 @@
 #include "ImportShape.h"
 #include "ImportSource.h"
 #include "ImportTexture.h"
-#include "ProgDlg.h"
+#include "Progress.h"
 #include "StagedFiles.h"
 
 namespace {
@@ -21,7 +21,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 // Writes one staged file, null when it was refused or could not be made.
 template <class Write>
-bool WriteStaged(FileReplacement* file, ProgDlg& progress, const std::string& path, Write write) {
+bool WriteStaged(FileReplacement* file, Progress& progress, const std::string& path, Write write) {
     progress.SetWindowText("Writing " + path + "..");
     progress.SetPos(0);
     return file != nullptr && write(*file);
@@ -29,7 +29,7 @@ bool WriteStaged(FileReplacement* file, ProgDlg& progress, const std::string& pa
 
 }  // namespace
 
-ShapeImporter::ShapeImporter(ProgDlg& progress) : progress(progress) {}
+ShapeImporter::ShapeImporter(Progress& progress) : progress(progress) {}
 
 bool ShapeImporter::Writes(const std::string& path) {
     return FileExtension::Of(path) == "fsd";

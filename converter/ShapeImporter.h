@@ -5,14 +5,14 @@
 class ImportShape;
 class ImportSource;
 class ImportTexture;
-class ProgDlg;
+class Progress;
 
 // Writes a model of any format that Assimp reads as an FST model: OUT.fsd, OUT.tx and the
 // texture image beside them, all staged and put in place together as the exports' files
 // are; what FST cannot hold is left out and told.
 class ShapeImporter {
 public:
-    explicit ShapeImporter(ProgDlg& progress);
+    explicit ShapeImporter(Progress& progress);
 
     // Whether path names an FST shape file, which an import writes.
     static bool Writes(const std::string& path);
@@ -26,5 +26,5 @@ private:
     // output replaced, is removed.
     bool Save(const ImportShape& shape, const ImportTexture* texture, const std::string& out) const;
 
-    ProgDlg& progress;
+    Progress& progress;
 };

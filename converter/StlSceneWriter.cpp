@@ -26,7 +26,7 @@ Position Normal(const Position& a, const Position& b, const Position& c) {
 
 }  // namespace
 
-StlSceneWriter::StlSceneWriter(const ExportScene& scene, ProgDlg& progress) : scene(scene), progress(progress) {}
+StlSceneWriter::StlSceneWriter(const ExportScene& scene, Progress& progress) : scene(scene), progress(progress) {}
 
 // Each record: the normal, the three corners, and a zero attribute count.
 bool StlSceneWriter::Write(StagedFiles& files, const std::string& path) const {

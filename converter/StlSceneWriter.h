@@ -4,7 +4,7 @@
 
 #include "ExportScene.h"
 
-class ProgDlg;
+class Progress;
 class StagedFiles;
 
 // Binary STL written from an export scene of triangles: an 80-byte header naming Vantiro,
@@ -13,12 +13,12 @@ class StagedFiles;
 // moving over them.
 class StlSceneWriter {
 public:
-    StlSceneWriter(const ExportScene& scene, ProgDlg& progress);
+    StlSceneWriter(const ExportScene& scene, Progress& progress);
 
     // Writes path through files; false when it could not be written.
     bool Write(StagedFiles& files, const std::string& path) const;
 
 private:
     const ExportScene& scene;
-    ProgDlg& progress;
+    Progress& progress;
 };

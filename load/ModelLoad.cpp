@@ -6,7 +6,7 @@
 #include "ByteFile.h"
 #include "FstShape.h"
 #include "ModelPaths.h"
-#include "WindowServices.h"
+#include "Voice.h"
 
 std::unique_ptr<ModelRead> ModelLoad::StartRead(const std::string& path) {
     const std::string baseName = ModelPaths::BaseName(path);
@@ -22,7 +22,7 @@ bool ModelLoad::ReadShape(FstShape& shape, const std::string& path, std::unique_
     // texture and the caption stay those of the model on show.
     ByteFile probe;
     if (!probe.OpenFile(fsdPath)) {
-        WindowServices::MessageBox("Cannot open file " + fsdPath + ": " + probe.OpenFailure());
+        Voice::Program().Tell("Cannot open file " + fsdPath + ": " + probe.OpenFailure());
         return false;
     }
     probe.Close();

@@ -5,8 +5,9 @@
 #include <cstdio>
 #include <limits>
 
-#include "ProgDlg.h"
+#include "Progress.h"
 #include "ShapeAllocator.h"
+#include "Voice.h"
 
 FstShape::FstShape() = default;
 
@@ -74,13 +75,12 @@ void FstShape::Empty() {
     pointCount = 0;
 }
 
-// The progress window of a counting reader: shown, range 0 .. 100, position 0, step 1.
-void FstShape::ShowProgress(ProgDlg& progress) {
-    progress.Create();
-    progress.Show();
-    progress.SetRange(0, 100);
-    progress.SetPos(0);
-    progress.SetStep(1);
+std::unique_ptr<Progress> FstShape::ShowProgress() {
+    std::unique_ptr<Progress> progress = Voice::Program().ShowProgress();
+    progress->SetRange(0, 100);
+    progress->SetPos(0);
+    progress->SetStep(1);
+    return progress;
 }
 
 std::string FstShape::FormatCount(const char* format, int count) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -11,7 +12,7 @@ class FsdPartsReader;
 class FstTokenReader;
 class GlView;
 class ModelRead;
-class ProgDlg;
+class Progress;
 
 // The shape on show: points, planes that index them, and per-plane texture coordinates.
 class FstShape {
@@ -34,7 +35,7 @@ public:
     // The same with the shape file of a read already under way (ModelRead).
     int LoadFsd(ModelRead& read);
     // The objects of a .fsd file after its first line, with the progress calls made on a
-    // ProgDlg or kept by a ShapeReadProgress; how many were read. With parts, the
+    // Progress or kept by a ShapeReadProgress; how many were read. With parts, the
     // last object is read with it when it can be, with the same result.
     template <class Progress>
     int ReadObjects(FstTokenReader& reader, Progress& progress, FsdPartsReader* parts = nullptr);
@@ -63,8 +64,9 @@ public:
     // Draws the three-vertex planes in one plain colour, lit, inside a frame of view: the
     // form of a shape that has no texture.
     void DrawPlain(GlView& view) const;
-    // The progress window of a counting reader: shown, range 0 .. 100, position 0, step 1.
-    static void ShowProgress(ProgDlg& progress);
+    // The progress of a counting reader, shown by the program's Voice: range 0 .. 100,
+    // position 0, step 1.
+    static std::unique_ptr<Progress> ShowProgress();
 
     int pointCount = 0;
     int planeCount = 0;

@@ -7,10 +7,10 @@
 #include "FstShape.h"
 #include "FstTokenReader.h"
 #include "ModelRead.h"
-#include "ProgDlg.h"
+#include "Progress.h"
 #include "ShapeAllocator.h"
 #include "ShapeReadProgress.h"
-#include "WindowServices.h"
+#include "Voice.h"
 
 int FstShape::LoadFsd(const std::string& path) {
     ModelRead read(path, {});
@@ -18,11 +18,10 @@ int FstShape::LoadFsd(const std::string& path) {
 }
 
 int FstShape::LoadFsd(ModelRead& read) {
-    ProgDlg progress;
-    ShowProgress(progress);
-    const ModelRead::ShapeFound found = read.TakeShape(*this, progress);
+    const std::unique_ptr<Progress> progress = ShowProgress();
+    const ModelRead::ShapeFound found = read.TakeShape(*this, *progress);
     for (const std::string& text : found.messages)
-        WindowServices::MessageBox(text);
+        Voice::Program().Tell(text);
     return found.fst ? pointCount : 0;
 }
 
@@ -192,5 +191,5 @@ bool FstShape::ReadPlanes(FstTokenReader& reader, int count, Progress& progress)
     return true;
 }
 
-template int FstShape::ReadObjects(FstTokenReader&, ProgDlg&, FsdPartsReader*);
+template int FstShape::ReadObjects(FstTokenReader&, Progress&, FsdPartsReader*);
 template int FstShape::ReadObjects(FstTokenReader&, ShapeReadProgress&, FsdPartsReader*);

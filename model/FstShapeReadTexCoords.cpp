@@ -9,9 +9,9 @@
 #include "ModelRead.h"
 #include "NumberParser.h"
 #include "Processors.h"
-#include "ProgDlg.h"
+#include "Progress.h"
 #include "ShapeAllocator.h"
-#include "WindowServices.h"
+#include "Voice.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ double ToTextureSpace(PlaneTexCoords& c, int width, int height) {
 // Converts records[begin .. end), each first read from the next line of file when there
 // is one, stepping the window a hundred times over them when there is one; the largest s
 // among them.
-double ConvertRange(PlaneTexCoords* records, int begin, int end, int width, int height, ProgDlg* progress,
+double ConvertRange(PlaneTexCoords* records, int begin, int end, int width, int height, Progress* progress,
                     LineFile* file) {
     const double step = (end - begin) * 0.01;
     double threshold = begin + step;
@@ -51,7 +51,7 @@ double ConvertRange(PlaneTexCoords* records, int begin, int end, int width, int 
 
 // Numbers read already, converted in as many parts as there are processors to spare: the
 // first on this thread, which shows its progress as that of all, each part being as large.
-double ConvertInParts(PlaneTexCoords* records, int count, int width, int height, ProgDlg& progress) {
+double ConvertInParts(PlaneTexCoords* records, int count, int width, int height, Progress& progress) {
     constexpr int smallest = 65536;
     const int parts = std::clamp(count / smallest, 1, Processors::ForParts());
     std::vector<double> maxima(static_cast<std::size_t>(parts), 0.0);
@@ -82,7 +82,7 @@ int FstShape::ReadTexCoords(std::string path, int width, int height, std::string
         return 1;
     const int count = read->Count();
     if (count != planeCount) {
-        WindowServices::MessageBox("Texture file does not match fsd file!");
+        Voice::Program().Tell("Texture file does not match fsd file!");
         return 0;
     }
     // Built aside and put into the shape once complete, so a repaint during the pass
@@ -90,15 +90,14 @@ int FstShape::ReadTexCoords(std::string path, int width, int height, std::string
     // its file; converted in place. The read is waited for before the window comes, which
     // would take the processors from it.
     std::unique_ptr<PlaneTexCoords[], void (*)(void*)> coords(read->TakeNumbers(count), ShapeAllocator::Release);
-    ProgDlg progress;
-    ShowProgress(progress);
-    progress.SetWindowText(FormatCount("Loading texture information (%i points)", count));
+    const std::unique_ptr<Progress> progress = ShowProgress();
+    progress->SetWindowText(FormatCount("Loading texture information (%i points)", count));
     const bool readAlready = coords != nullptr;
     if (!readAlready)
         coords.reset(ShapeAllocator::AllocateArray<PlaneTexCoords>(count));
     const double maximum = readAlready
-                               ? ConvertInParts(coords.get(), count, width, height, progress)
-                               : ConvertRange(coords.get(), 0, count, width, height, &progress, &read->PlaneLines());
+                               ? ConvertInParts(coords.get(), count, width, height, *progress)
+                               : ConvertRange(coords.get(), 0, count, width, height, progress.get(), &read->PlaneLines());
     ShapeAllocator::Release(texCoords);
     texCoords = coords.release();
     texCoordCount = count;

@@ -11,10 +11,10 @@
 #include "NumberParser.h"
 #include "PlaneLineReader.h"
 #include "Processors.h"
-#include "ProgDlg.h"
+#include "Progress.h"
 #include "QuietRefusal.h"
 #include "ShapeAllocator.h"
-#include "WindowServices.h"
+#include "Voice.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ const std::string& ModelRead::TxPath() const {
     return txPath;
 }
 
-ModelRead::ShapeFound ModelRead::TakeShape(FstShape& target, ProgDlg& window) {
+ModelRead::ShapeFound ModelRead::TakeShape(FstShape& target, Progress& window) {
     if (threaded)
         Follow(window);
     else
@@ -88,7 +88,7 @@ ModelRead::ShapeFound ModelRead::TakeShape(FstShape& target, ProgDlg& window) {
 
 // Every few milliseconds until the shape is read, and once more then: shows the read's
 // latest caption and position, and pumps messages.
-void ModelRead::Follow(ProgDlg& window) {
+void ModelRead::Follow(Progress& window) {
     ShapeReadProgress::State shown;
     shown.changes = -1;
     for (;;) {
@@ -237,7 +237,7 @@ void ModelRead::WaitFor(const bool& done) {
     std::unique_lock lock(mutex);
     while (!changed.wait_for(lock, followInterval, [&] { return done; })) {
         lock.unlock();
-        WindowServices::PumpMessages();
+        Voice::Program().PumpMessages();
         lock.lock();
     }
 }

@@ -13,7 +13,7 @@
 #include "LineFile.h"
 #include "ShapeReadProgress.h"
 
-class ProgDlg;
+class Progress;
 
 // The one read of a model's files: the .fsd file into a shape of its own, a large last
 // object in parts (FsdPartsReader); the .tx file's image name and count, and, once that
@@ -73,7 +73,7 @@ public:
     // replaces the taker's, puts its points and planes into shape. A file error that the
     // read met is thrown here, and a block that could not be had ends the process with
     // "Low memory!" (ShapeAllocator::Fail), the shape as it was.
-    ShapeFound TakeShape(FstShape& shape, ProgDlg& window);
+    ShapeFound TakeShape(FstShape& shape, Progress& window);
     // Waits for the first two lines of the .tx file, or reads them here; what ended the
     // read of the first is raised here.
     const TexCoordHead& Head();
@@ -98,7 +98,7 @@ private:
     bool ReadHead();
     bool ReadHeadLines();
     void ReadNumbers();
-    void Follow(ProgDlg& window);
+    void Follow(Progress& window);
     // Until done is set, with messages pumped.
     void WaitFor(const bool& done);
 

@@ -8,7 +8,7 @@
 
 #include "AvailableMemory.h"
 #include "QuietRefusal.h"
-#include "WindowServices.h"
+#include "Voice.h"
 
 thread_local std::int64_t ShapeAllocator::budget = 0;
 thread_local std::int64_t ShapeAllocator::handedOut = 0;
@@ -63,8 +63,8 @@ void ShapeAllocator::Release(void* block) {
 void ShapeAllocator::Fail() {
     if (QuietRefusal::IsSet())
         throw std::bad_alloc();
-    WindowServices::MessageBox("Low memory!");
-    WindowServices::EndProcess();
+    Voice::Program().Tell("Low memory!");
+    Voice::Program().EndProcess();
 }
 
 // The memory left is read again once the blocks handed out since the last look add up to

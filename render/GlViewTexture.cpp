@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "ProgDlg.h"
+#include "Progress.h"
 #include "TextureImage.h"
+#include "Voice.h"
 
 namespace {
 
@@ -90,12 +91,10 @@ int GlView::UploadTexture(unsigned int& slot, std::string fileName) {
     TextureImage image;
     if (!image.Open(fileName, largestSide, UploadPeakBytes))
         return 0;
-    ProgDlg progress;
-    progress.Create();
-    progress.Show();
-    progress.SetRange(0, 1);
-    progress.SetPos(0);
-    progress.SetWindowText("Loading texture..");
+    const std::unique_ptr<Progress> progress = Voice::Program().ShowProgress();
+    progress->SetRange(0, 1);
+    progress->SetPos(0);
+    progress->SetWindowText("Loading texture..");
     // The previous model's texture is not used again.
     glDeleteTextures(1, &slot);
     glGenTextures(1, &slot);
@@ -106,7 +105,7 @@ int GlView::UploadTexture(unsigned int& slot, std::string fileName) {
     if (!image.CheckDepth())
         return 0;
     const GLenum format = image.bitsPerPixel == 8 ? GL_LUMINANCE : image.bitsPerPixel == 24 ? GL_BGR_EXT : GL_BGRA_EXT;
-    progress.SetWindowText("Generating midmaps..");
+    progress->SetWindowText("Generating midmaps..");
     BuildMipmaps(image, format);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
     return 1;

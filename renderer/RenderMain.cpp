@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ConsoleVoice.h"
 #include "Processors.h"
 #include "RenderProgram.h"
 #include "ThreadRoom.h"
@@ -28,7 +29,9 @@ int main(int argc, char** argv) {
         pool->setExpiryTimeout(-1);
         pool->start([] {});
     }
-    // No QApplication: messages and progress go to standard error, and no display is used.
+    // No display is used: messages and progress go to standard error, after the name.
+    ConsoleVoice voice(RenderProgram::name);
+    Voice::Set(voice);
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QString::fromLatin1(RenderProgram::name));
     RenderProgram program;

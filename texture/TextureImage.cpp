@@ -15,7 +15,7 @@
 
 #include "AvailableMemory.h"
 #include "FileExtension.h"
-#include "WindowServices.h"
+#include "Voice.h"
 
 namespace {
 
@@ -257,12 +257,12 @@ bool TextureImage::Open(const std::string& fileName, int largestSide, const Afte
 }
 
 void TextureImage::TellCannotLoad(const std::string& fileName) {
-    WindowServices::MessageBox("Cannot load image " + fileName + "\n");
+    Voice::Program().Tell("Cannot load image " + fileName + "\n");
 }
 
 bool TextureImage::CheckDepth() const {
     if (bitsPerPixel == 8 || bitsPerPixel == 24 || bitsPerPixel == 32)
         return true;
-    WindowServices::MessageBox("Can read only 8,24 or 32 bits images!");
+    Voice::Program().Tell("Can read only 8,24 or 32 bits images!");
     return false;
 }

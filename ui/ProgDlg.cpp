@@ -2,7 +2,6 @@
 
 #include <QProgressBar>
 #include <QTimer>
-#include <algorithm>
 #include <string>
 
 #include "Dialog.h"
@@ -11,10 +10,8 @@
 namespace {
 constexpr int progressTemplate = 129;
 constexpr int progressBarId = 1000;
-// About 60 pictures a second on a window; two lines a second on the console, and none for
-// a load that is over within its first half second.
+// About 60 pictures a second.
 constexpr auto windowInterval = std::chrono::milliseconds(16);
-constexpr auto consoleInterval = std::chrono::milliseconds(500);
 }  // namespace
 
 ProgDlg::ProgDlg() = default;
@@ -27,9 +24,6 @@ ProgDlg::~ProgDlg() {
 }
 
 void ProgDlg::Create() {
-    created = Clock::now();
-    if (!WindowServices::HasWindows())
-        return;
     QWidget* owner = Dialog::MainWindow();
     window = std::make_unique<Dialog>(progressTemplate, owner);
     window->CreateModeless();
@@ -47,42 +41,10 @@ void ProgDlg::Show() {
         window->ShowWindow();
 }
 
-// Range and position behave as a progress bar's: a position outside the range is
-// refused, and a range that leaves the position outside resets it to below the minimum.
-void ProgDlg::SetRange(int low, int high) {
-    minimum = low;
-    maximum = std::max(low, high);
-    if (position < minimum || position > maximum)
-        position = minimum - 1;
-    Refresh();
-}
-
-void ProgDlg::SetPos(int value) {
-    if ((value < minimum || value > maximum) && (minimum != 0 || maximum != 0))
-        return;
-    position = value;
-    Refresh();
-}
-
-void ProgDlg::SetStep(int size) {
-    step = size;
-}
-
-void ProgDlg::StepIt() {
-    const int span = maximum - minimum;
-    int next = position + step;
-    if (next > maximum)
-        next = span > 0 ? minimum + (next - minimum) % span : minimum;
-    SetPos(next);
-}
-
-void ProgDlg::SetWindowText(const std::string& text) {
-    caption = text;
+void ProgDlg::CaptionChanged() {
     captionShown = false;
     if (window)
         ShowCaption();
-    else
-        ReportOnConsole();
 }
 
 void ProgDlg::PumpMessages() {
@@ -94,22 +56,12 @@ void ProgDlg::PumpMessages() {
     captionGiven = false;
 }
 
-int ProgDlg::GetPos() const {
-    return position;
-}
-
-std::string ProgDlg::GetWindowText() const {
-    return caption;
-}
-
 // The bar takes every position at once, so that what it holds is always the object's,
 // but paints only when it is time to: the updates it asks for meanwhile are dropped, and
 // one paint follows when it is enabled again.
 void ProgDlg::Refresh() {
-    if (!window) {
-        ReportOnConsole();
+    if (!window)
         return;
-    }
     ShowCaption();
     const bool due = Clock::now() - lastShown >= windowInterval;
     progressBar->setUpdatesEnabled(due);
@@ -140,14 +92,4 @@ void ProgDlg::ShowCaption() {
     captionShown = true;
     captionGiven = true;
     lastCaption = now;
-}
-
-void ProgDlg::ReportOnConsole() {
-    const Clock::time_point now = Clock::now();
-    if (now - created < consoleInterval || now - lastShown < consoleInterval || caption.empty())
-        return;
-    lastShown = now;
-    const int span = maximum - minimum;
-    const int percent = span > 0 ? 100 * (position - minimum) / span : 0;
-    WindowServices::WriteConsoleLine(caption + " " + std::to_string(percent) + "%");
 }

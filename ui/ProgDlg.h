@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "Progress.h"
+
 class Dialog;
 class QProgressBar;
 
@@ -11,10 +13,8 @@ class QProgressBar;
 // a caption that names the stage and one progress bar (control 1000).
 // The object keeps every range, position, step and caption it is given; the window shows
 // them at most about 60 times a second, since painting the bar at each of the hundreds of
-// steps of a load costs more than the steps. In a program without windows (no
-// QApplication), the stage and position of a long load are written to standard error.
-// The header is free of Qt so that the readers compile without it.
-class ProgDlg {
+// steps of a load costs more than the steps.
+class ProgDlg : public Progress {
 public:
     ProgDlg();
     ~ProgDlg();  // the window goes with the object
@@ -27,40 +27,27 @@ public:
     // Shows and activates the window.
     void Show();
 
-    void SetRange(int minimum, int maximum);
-    void SetPos(int position);
-    void SetStep(int step);
-    // Advances by the step; past the maximum the bar starts over from the minimum.
-    void StepIt();
-    void SetWindowText(const std::string& text);
     // Handles every waiting event of every window, then returns; never waits.
-    void PumpMessages();
-
-    int GetPos() const;
-    std::string GetWindowText() const;
+    void PumpMessages() override;
 
     std::unique_ptr<Dialog> window;
     QProgressBar* progressBar = nullptr;
 
+protected:
+    // Brings the window up to date unless it was shown too recently; what is held back is
+    // shown by a timer once that time has passed.
+    void Refresh() override;
+    void CaptionChanged() override;
+
 private:
     using Clock = std::chrono::steady_clock;
 
-    // Brings the window (or the console) up to date unless it was shown too recently;
-    // what is held back is shown by a timer once that time has passed.
-    void Refresh();
     void ShowCaption();
-    void ReportOnConsole();
 
-    int minimum = 0;
-    int maximum = 100;
-    int position = 0;
-    int step = 10;
-    std::string caption;
     bool captionShown = true;
     // A caption was given to the window since events were last handled.
     bool captionGiven = false;
     bool refreshArmed = false;
-    Clock::time_point created;
     Clock::time_point lastShown;
     Clock::time_point lastCaption;
 };

@@ -4,8 +4,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
-#include <cstdio>
-#include <cstdlib>
 
 #include "Dialog.h"
 
@@ -31,25 +29,9 @@ void ShortenLongText(QMessageBox& box) {
     grid->addWidget(shown, row, column, rows, columns);
 }
 
-// The text as one line for a terminal: without the line end it may have, and with every
-// other control character (a line break or an escape sequence in a file name) shown as '?'.
-std::string OneLine(const std::string& text) {
-    std::string line = text.ends_with('\n') ? text.substr(0, text.size() - 1) : text;
-    for (char& c : line)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-            c = '?';
-    return line;
-}
-
 }  // namespace
 
 void WindowServices::MessageBox(const std::string& text) {
-    if (!HasWindows()) {
-        WriteConsoleLine(text);
-        return;
-    }
-    // Told on standard error too, for a start from a terminal or a script.
-    WriteConsoleLine(OneLine(text));
     // Modal, but blocking no other window: the main window keeps taking dropped files
     // while the box is up (it turns away the rest of its input itself). Placed over the
     // main window as a box owned by it would be.
@@ -65,22 +47,7 @@ void WindowServices::MessageBox(const std::string& text) {
     box.exec();
 }
 
-void WindowServices::EndProcess() {
-    std::_Exit(HasWindows() ? 255 : 1);
-}
-
 void WindowServices::PumpMessages() {
     if (QCoreApplication::instance())
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
-void WindowServices::WriteConsoleLine(const std::string& text) {
-    const std::string program = QCoreApplication::applicationName().toStdString();
-    const bool ended = !text.empty() && text.back() == '\n';
-    std::fprintf(stderr, "%s%s%s%s", program.c_str(), program.empty() ? "" : ": ", text.c_str(),
-                 ended ? "" : "\n");
-}
-
-bool WindowServices::HasWindows() {
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }

@@ -27,6 +27,7 @@
 #include "RowName.h"
 #include "HeadlessWeston.h"
 #include "HeadlessXvfb.h"
+#include "WindowVoice.h"
 
 namespace {
 
@@ -458,6 +459,8 @@ int main(int argc, char** argv) {
     int result;
     {
         QApplication application(argc, argv);
+        WindowVoice voice(QCoreApplication::applicationName().toStdString());
+        Voice::Set(voice);
         result = RUN_ALL_TESTS();
     }
     weston.reset();

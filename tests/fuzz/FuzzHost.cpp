@@ -13,6 +13,7 @@
 
 #include "ModalCloser.h"
 #include "ScratchFolder.h"
+#include "WindowVoice.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ void FuzzHost::Start(int* argc, char*** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     qInstallMessageHandler(QuietMessages);
     new QApplication(*argc, *argv);  // lives until the process ends
+    Voice::Set(*new WindowVoice(QCoreApplication::applicationName().toStdString()));  // as the application
     qApp->installEventFilter(new NoPainting(qApp));
     closer = new ModalCloser;  // lives until the process ends, as the application does
     Folder();

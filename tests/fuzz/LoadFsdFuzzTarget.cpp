@@ -157,7 +157,7 @@ void CheckPartsReader(const FstShape& loaded, const std::string& path, std::size
     progress.Create();
     const std::atomic<bool> stop = false;
     FsdPartsReader parts(path, static_cast<off_t>(size), 3, 7, stop);
-    shape.ReadObjects(reader, progress, &parts);
+    shape.ReadObjects<Progress>(reader, progress, &parts);
     ExpectSameShape(shape, loaded, "the parts reader");
 }
 

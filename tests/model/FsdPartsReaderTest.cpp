@@ -35,7 +35,7 @@ Read ReadObjects(const std::string& path, FsdPartsReader* parts) {
     EXPECT_EQ(reader.Open(path), 1);
     EXPECT_EQ(reader.ReadLine(), "1 FSTShape");
     Read read;
-    read.objects = shape.ReadObjects(reader, progress, parts);
+    read.objects = shape.ReadObjects<Progress>(reader, progress, parts);
     read.overrun = reader.Overrun();
     read.points.assign(shape.points, shape.points + 3 * shape.pointCount);
     for (int j = 0; j < shape.planeCount; ++j) {

@@ -10,12 +10,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "ConsoleVoice.h"
 #include "FileError.h"
 #include "FixtureModels.h"
 #include "FstShape.h"
 #include "FstTokenReader.h"
 #include "OneProcessor.h"
-#include "ProgDlg.h"
+#include "Progress.h"
 #include "RowName.h"
 #include "ScratchFolder.h"
 #include "WindowWatcher.h"
@@ -208,6 +209,26 @@ TEST(LoadFsdTest, MissingFileIsSkippedWithoutMessage) {
     QApplication::processEvents();
     EXPECT_TRUE(watcher.closer.boxes.empty());
     EXPECT_EQ(shape.pointCount, 0);
+    EXPECT_EQ(VisibleProgressWindows(), 0);
+}
+
+// The program says how it speaks, not the process: with a console voice set, a load in a
+// process that has windows makes none and tells its message as a line after the name.
+TEST(LoadFsdTest, SpeaksAsTheProgramsVoiceSays) {
+    ScratchFolder dir;
+    WindowWatcher watcher;
+    Voice& windows = Voice::Program();
+    ConsoleVoice console("vantiro-render");
+    Voice::Set(console);
+    FstShape shape;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(shape.LoadFsd(dir.Write("text.fsd", "plain text\n")), 0);
+    const std::string told = testing::internal::GetCapturedStderr();
+    Voice::Set(windows);
+    QApplication::processEvents();
+    EXPECT_EQ(told, "vantiro-render: File " + dir.Path("text.fsd") + " is not FST file!\n");
+    EXPECT_TRUE(watcher.closer.boxes.empty());
+    EXPECT_TRUE(watcher.captions.empty());
     EXPECT_EQ(VisibleProgressWindows(), 0);
 }
 
@@ -414,9 +435,8 @@ TEST(LoadFsdTest, StepsFollowTheItemIndices) {
     FstTokenReader reader;
     ASSERT_EQ(reader.Open(dir.Write("model.fsd", Model(1000, 1000))), 1);
     reader.ReadLine();
-    ProgDlg progress;
-    FstShape::ShowProgress(progress);
-    shape.ReadObjects(reader, progress);
+    const std::unique_ptr<Progress> progress = FstShape::ShowProgress();
+    shape.ReadObjects(reader, *progress);
     ASSERT_EQ(lastValues.size(), 99u);
     ASSERT_EQ(lastPlanes.size(), 99u);
     for (int k = 0; k < 99; ++k) {

@@ -1,8 +1,9 @@
 // Compiled with the model's own include paths and definitions by the build tests: the
-// model's headers and the Qt-free headers of ui/ compile there, a Qt header does not.
+// model's headers and the headers of common/ that speak to the user compile there, a Qt
+// header does not.
 #include "FstShape.h"
-#include "ProgDlg.h"
-#include "WindowServices.h"
+#include "Progress.h"
+#include "Voice.h"
 
 #ifdef VANTIRO_STRAY_QT_INCLUDE
 #include <QString>

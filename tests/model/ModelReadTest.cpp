@@ -17,7 +17,7 @@
 #include "ModelRead.h"
 #include "OneProcessor.h"
 #include "ProcessReads.h"
-#include "ProgDlg.h"
+#include "Progress.h"
 #include "ScratchFolder.h"
 #include "ShapeAllocator.h"
 #include "WindowWatcher.h"
@@ -54,9 +54,8 @@ struct ReadFixture {
 
     // The shape taken from the read, its progress on a window of the taker's.
     ModelRead::ShapeFound TakeShape(ModelRead& read) {
-        ProgDlg window;
-        FstShape::ShowProgress(window);
-        return read.TakeShape(shape, window);
+        const std::unique_ptr<Progress> window = FstShape::ShowProgress();
+        return read.TakeShape(shape, *window);
     }
 
     ScratchFolder dir;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "HeadlessXvfb.h"
+#include "WindowVoice.h"
 
 // Runs the tests inside a QApplication on an X server of their own, which the programs
 // they start use too. Listing the tests needs no display.
@@ -17,5 +18,7 @@ int main(int argc, char** argv) {
     }
     xvfb.Export();
     QApplication app(argc, argv);
+    WindowVoice voice(QCoreApplication::applicationName().toStdString());
+    Voice::Set(voice);
     return RUN_ALL_TESTS();
 }

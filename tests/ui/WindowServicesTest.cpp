@@ -4,18 +4,17 @@
 
 #include "ModalCloser.h"
 #include "WindowServices.h"
+#include "WindowVoice.h"
 
 // The box keeps the text as it is; its line on standard error, after the program's name,
 // shows its control characters as '?' and ends where the text's line end was.
 TEST(MessageBox, ShowsTheExactTextWithOneOkButtonAndNoCaptionAndTellsStandardError) {
     const std::string text = "File <b>a&b</b>\n\x1b[2J.fsd is not FST file!\n";
-    const QString name = QCoreApplication::applicationName();
-    QCoreApplication::setApplicationName(QStringLiteral("vantiro"));
+    WindowVoice voice("vantiro");
     ModalCloser closer;
     testing::internal::CaptureStderr();
-    WindowServices::MessageBox(text);
+    voice.Tell(text);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "vantiro: File <b>a&b</b>??[2J.fsd is not FST file!\n");
-    QCoreApplication::setApplicationName(name);
     ASSERT_EQ(closer.boxes.size(), 1u);
     EXPECT_EQ(closer.boxes[0].text, text);
     EXPECT_EQ(closer.boxes[0].title, "");
@@ -37,5 +36,6 @@ TEST(MessagePump, HandlesWaitingEventsAndReturnsWithoutWaiting) {
 }
 
 TEST(EndProcessDeathTest, EndsAtOnceWithStatus255) {
-    EXPECT_EXIT(WindowServices::EndProcess(), testing::ExitedWithCode(255), "");
+    WindowVoice voice("vantiro");
+    EXPECT_EXIT(voice.EndProcess(), testing::ExitedWithCode(255), "");
 }
