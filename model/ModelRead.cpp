@@ -75,13 +75,23 @@ const std::string& ModelRead::TxPath() const {
     return txPath;
 }
 
+// Read here, the read goes into the taker's shape, whose arrays go as the read starts its
+// own; a read on the threads that was refused a block beside the shape on show is read
+// again here once that shape has gone.
 ModelRead::ShapeFound ModelRead::TakeShape(FstShape& target, Progress& window) {
     if (threaded)
         Follow(window);
-    else
-        ReadShape(window, neverStop);
+    const bool readHere = !threaded || shapeFailure.lowMemory;
+    if (readHere) {
+        if (shapeFailure.lowMemory) {
+            FstShape none;
+            target.TakePointsAndPlanes(none);
+        }
+        shapeFailure = {};
+        ReadShape(target, window, neverStop);
+    }
     shapeFailure.Raise();
-    if (found.taken)
+    if (found.taken && !readHere)
         target.TakePointsAndPlanes(shape);
     return std::move(found);
 }
@@ -104,23 +114,26 @@ void ModelRead::Follow(Progress& window) {
     }
 }
 
+// What was read goes at once when the read cannot complete.
 void ModelRead::ShapeThread() {
     QuietRefusal::Set();
     try {
-        ReadShape(progress, progress.StopFlag());
+        ReadShape(shape, progress, progress.StopFlag());
     } catch (const ShapeReadProgress::Stopped&) {
+        found.taken = false;
+    }
+    if (!found.taken) {
         FstShape none;
         shape.TakePointsAndPlanes(none);
-        found.taken = false;
     }
     // Without an object read the taker keeps the planes it has: no count is known then.
     progress.Finish(found.taken ? shape.planeCount : -1);
 }
 
-// The last object in parts where that pays, sized from the file's content, not from a
-// size that holes make up. What was read goes at once when the read cannot complete.
+// Into the shape given, the last object in parts where that pays, sized from the file's
+// content, not from a size that holes make up.
 template <class Progress>
-void ModelRead::ReadShape(Progress& reporter, const std::atomic<bool>& stop) {
+void ModelRead::ReadShape(FstShape& into, Progress& reporter, const std::atomic<bool>& stop) {
     try {
         FstTokenReader reader;
         if (reader.Open(fsdPath) == 0)
@@ -133,7 +146,7 @@ void ModelRead::ReadShape(Progress& reporter, const std::atomic<bool>& stop) {
         const int threads = Processors::ForParts();
         FsdPartsReader parts(fsdPath, reader.ContentEnd(), threads, sizes.chunkBytes, stop);
         const bool inParts = threads > 1 && reader.ContentEnd() >= sizes.shapeInPartsFrom;
-        const int objects = shape.ReadObjects(reader, reporter, inParts ? &parts : nullptr);
+        const int objects = into.ReadObjects(reader, reporter, inParts ? &parts : nullptr);
         reader.Close();
         found.taken = objects > 0 || reader.Overrun();
         if (reader.Overrun())
@@ -144,8 +157,6 @@ void ModelRead::ReadShape(Progress& reporter, const std::atomic<bool>& stop) {
     } catch (const FileError& error) {
         shapeFailure.fileError = error.what();
     }
-    FstShape none;
-    shape.TakePointsAndPlanes(none);
     found = {};
 }
 

@@ -20,7 +20,8 @@ class Progress;
 // shape has as many planes as the count, the numbers of its plane lines, in parts
 // (PlaneLineReader). Where there is a second processor and a shape file it runs on two
 // threads of its own from its start on; otherwise, or when they cannot be started, on the
-// thread that takes what it read, when it takes it. It tells the user nothing: what it found, the messages in
+// thread that takes what it read, when it takes it, and there again when the threads'
+// read was refused a block that the shape on show held. It tells the user nothing: what it found, the messages in
 // their order among it, is for the taker (FstShape::LoadFsd, FstShape::ReadTexCoords) to
 // show.
 class ModelRead {
@@ -69,10 +70,12 @@ public:
     const std::string& FsdPath() const;
     const std::string& TxPath() const;
     // Waits for the shape read, its progress shown on a counting reader's window with
-    // messages pumped, or reads it here with the window's progress. When the shape read
-    // replaces the taker's, puts its points and planes into shape. A file error that the
-    // read met is thrown here, and a block that could not be had ends the process with
-    // "Low memory!" (ShapeAllocator::Fail), the shape as it was.
+    // messages pumped, or reads it here into shape with the window's progress: where there
+    // are no threads, and again, with the shape's points and planes freed first, when the
+    // read on the threads was refused a block. When the shape read replaces the taker's,
+    // puts its points and planes into shape. A file error that the read met is thrown
+    // here, and a block that could not be had here ends the process with "Low memory!"
+    // (ShapeAllocator::Fail).
     ShapeFound TakeShape(FstShape& shape, Progress& window);
     // Waits for the first two lines of the .tx file, or reads them here; what ended the
     // read of the first is raised here.
@@ -92,7 +95,7 @@ private:
     bool StartThreads();
     void ShapeThread();
     template <class Progress>
-    void ReadShape(Progress& progress, const std::atomic<bool>& stop);
+    void ReadShape(FstShape& into, Progress& progress, const std::atomic<bool>& stop);
     void TexCoordThread();
     // The first two lines; false when the file cannot be opened or read.
     bool ReadHead();

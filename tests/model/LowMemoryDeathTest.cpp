@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <malloc.h>
 #include <optional>
 #include <string>
 #include <sys/resource.h>
@@ -18,6 +19,7 @@
 #include "ScratchFolder.h"
 #include "ShapeReadProgress.h"
 #include "ShapeSimplifier.h"
+#include "ThreadRoom.h"
 #include "WindowWatcher.h"
 
 namespace {
@@ -77,15 +79,20 @@ INSTANTIATE_TEST_SUITE_P(Rows, LowMemoryDeathTest, testing::Combine(testing::Val
                          });
 
 
+// The address space the process has now.
+long long AddressSpaceBytes() {
+    long long pages = 0;
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    EXPECT_NE(statm, nullptr);
+    EXPECT_EQ(std::fscanf(statm, "%lld", &pages), 1);
+    std::fclose(statm);
+    return pages * ::sysconf(_SC_PAGESIZE);
+}
+
 // The process may take this many bytes more address space than it has now.
 // lasting: the hard limit too, which the process cannot raise again.
 void LimitAddressSpace(long long extra, bool lasting = true) {
-    long long pages = 0;
-    std::FILE* statm = std::fopen("/proc/self/statm", "r");
-    ASSERT_NE(statm, nullptr);
-    ASSERT_EQ(std::fscanf(statm, "%lld", &pages), 1);
-    std::fclose(statm);
-    const rlim_t limit = static_cast<rlim_t>(pages * ::sysconf(_SC_PAGESIZE) + extra);
+    const rlim_t limit = static_cast<rlim_t>(AddressSpaceBytes() + extra);
     rlimit limits{};
     ASSERT_EQ(::getrlimit(RLIMIT_AS, &limits), 0);
     limits.rlim_cur = limit;
@@ -199,6 +206,58 @@ TEST(LowMemoryDeathTest, ReadWithoutThreads) {
         },
         testing::ExitedWithCode(0), "read here");
 }
+
+// A second model dropped where the address space holds the model on show and half of it
+// more: the read of the second makes room by freeing the first, on its threads (refused
+// a block, then read again on the taker's thread) as on one processor (read there, each
+// array of the first freed as the read starts its own). The first is read on one
+// processor, so that no thread's stack is counted as its size.
+class SecondModelLowMemoryDeathTest : public testing::TestWithParam<bool> {};
+
+TEST_P(SecondModelLowMemoryDeathTest, IsReadOnceTheShapeOnShowIsFreed) {
+    if (addressSanitizer)
+        GTEST_SKIP() << "the sanitizer's shadow memory needs an unlimited address space";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const bool onThreads = GetParam();
+    EXPECT_EXIT(
+        {
+            // One arena: a thread's own would take 64 MB of the room at its first block.
+            mallopt(M_ARENA_MAX, 1);
+            ScratchFolder dir;
+            WindowWatcher watcher(true);
+            std::string fsd;
+            fsd.reserve(std::size_t{64} << 20);
+            fsd += header + "2000000\n";
+            for (int k = 0; k < 2000000; ++k)
+                fsd += "0 0 0\n";
+            fsd += "5000000\n";
+            for (int k = 0; k < 5000000; ++k)
+                fsd += "0 3 0 0 0\n";
+            const std::string path = dir.Write("model.fsd", fsd);
+            fsd = {};
+            FstShape shape;
+            std::optional<OneProcessor> one(std::in_place);
+            const long long before = AddressSpaceBytes();
+            shape.LoadFsd(path);
+            const long long held = AddressSpaceBytes() - before;
+            if (onThreads)
+                one.reset();
+            // The allocator keeps 64 MB free beside the room it counts.
+            LimitAddressSpace((std::int64_t{64} << 20) + held / 2, false);
+            ThreadRoom::FitAddressSpace();
+            mallopt(M_ARENA_MAX, 1);
+            ModelRead read(path, {});
+            const int points = shape.LoadFsd(read);
+            std::fprintf(stderr, "read again: %d points, %d planes\n", points, shape.planeCount);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "read again: 2000000 points, 5000000 planes");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SecondModelLowMemoryDeathTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "OnThreads" : "OnOneProcessor");
+                         });
 
 // A simplified copy whose thread cannot be started is no copy: the view draws the full shape.
 TEST(LowMemoryDeathTest, SimplifierWithoutAThread) {
