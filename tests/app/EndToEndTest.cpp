@@ -498,6 +498,12 @@ QString CubeWithoutImage(const ScratchFolder& folder) {
     return QString::fromStdString(folder.Path("noimage.fsd"));
 }
 
+// Whether a window of the program is a message box: untitled, the window system names it
+// after the program, where the progress window that comes before it has a caption.
+bool IsBox(const QString& window) {
+    return Tool(QStringLiteral("xdotool"), {"getwindowname", window}).trimmed() == "vantiro";
+}
+
 // A file dropped while a load's message box is up is loaded once the box is closed.
 TEST_F(DropQueue, ADropDuringAMessageBoxIsLoadedAfterIt) {
     ScratchFolder folder;
@@ -513,7 +519,7 @@ TEST_F(DropQueue, ADropDuringAMessageBoxIsLoadedAfterIt) {
             for (const QString& found : QString::fromLatin1(Tool(
                      QStringLiteral("xdotool"), {"search", "--onlyvisible", "--pid", vantiro.Pid()}))
                                             .split('\n', Qt::SkipEmptyParts))
-                if (found != window && Geometry(found).width() < 400)
+                if (found != window && Geometry(found).width() < 400 && IsBox(found))
                     box = found;
     }
     ASSERT_FALSE(box.isEmpty());
