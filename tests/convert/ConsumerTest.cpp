@@ -57,6 +57,21 @@ INSTANTIATE_TEST_SUITE_P(Formats, F3dDrawTest,
                                           testing::Values(".glb", ".gltf", ".obj", ".ply")),
                          ExtentFormatName);
 
+// What Blender made of a file it imported: a JSON object per mesh (blender-import.py);
+// empty when it failed, with Blender's output in the failure.
+QJsonArray BlenderMeshes(const QString& file) {
+    const ProgramRun blender =
+        RunProgram("blender", {"-b", "--factory-startup", "--python", VANTIRO_BLENDER_IMPORT, "--", file});
+    const std::size_t line = blender.out.find("IMPORTED ");
+    if (blender.status != 0 || line == std::string::npos) {
+        ADD_FAILURE() << "Blender: status " << blender.status << "\n" << blender.out << blender.err;
+        return {};
+    }
+    return QJsonDocument::fromJson(
+               QByteArray::fromStdString(blender.out.substr(line + 9, blender.out.find('\n', line) - line - 9)))
+        .array();
+}
+
 class BlenderImportTest : public testing::TestWithParam<ExtentFormat> {};
 
 // Blender's importers give the square's corners the texture positions that the view
@@ -70,14 +85,7 @@ TEST_P(BlenderImportTest, GivesTheTexturePositionsTheViewerDraws) {
     const QString out = QString::fromStdString(folder.Path(std::string("out") + extension));
     const ProgramRun convert = RunConvert({QString::fromStdString(folder.Path("square.fsd")), out});
     ASSERT_EQ(convert.status, 0) << convert.err;
-    const ProgramRun blender =
-        RunProgram("blender", {"-b", "--factory-startup", "--python", VANTIRO_BLENDER_IMPORT, "--", out});
-    ASSERT_EQ(blender.status, 0) << blender.err;
-    const std::size_t line = blender.out.find("IMPORTED ");
-    ASSERT_NE(line, std::string::npos) << blender.out << blender.err;
-    const QJsonArray meshes = QJsonDocument::fromJson(QByteArray::fromStdString(
-                                  blender.out.substr(line + 9, blender.out.find('\n', line) - line - 9)))
-                                  .array();
+    const QJsonArray meshes = BlenderMeshes(out);
     ASSERT_EQ(meshes.size(), 1);
     const QJsonObject mesh = meshes[0].toObject();
     EXPECT_EQ(mesh["vertices"].toInt(), 4);
@@ -99,6 +107,31 @@ INSTANTIATE_TEST_SUITE_P(Formats, BlenderImportTest,
                          testing::Combine(testing::ValuesIn(extentCases),
                                           testing::Values(".glb", ".gltf", ".obj", ".ply")),
                          ExtentFormatName);
+
+// The globe's binary STL, which the converter writes itself, read by Blender (every facet,
+// on the globe's points) and drawn by f3d (the globe, framed, covering much of the picture).
+TEST(StlConsumers, ReadTheGlobeFacetByFacet) {
+    ScratchFolder folder;
+    const QString out = QString::fromStdString(folder.Path("globe.stl"));
+    const QString source = QString::fromStdString(examples + "/globe.fsd");
+    ASSERT_EQ(RunConvert({source, out}).status, 0);
+    const QJsonArray meshes = BlenderMeshes(out);
+    ASSERT_EQ(meshes.size(), 1);
+    EXPECT_EQ(meshes[0].toObject()["faces"].toInt(), 960);
+    EXPECT_EQ(meshes[0].toObject()["vertices"].toInt(), 482);
+
+    const QString theirs = QString::fromStdString(folder.Path("f3d.png"));
+    const ProgramRun f3d = RunProgram("f3d", {"--dry-run", "--resolution=200,200", "--output=" + theirs, out});
+    ASSERT_EQ(f3d.status, 0) << f3d.err;
+    const QImage picture(theirs);
+    ASSERT_FALSE(picture.isNull());
+    const QRgb background = picture.pixel(0, 0);
+    int shown = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            shown += picture.pixel(x, y) != background;
+    EXPECT_GT(shown, picture.width() * picture.height() / 5);
+}
 
 // The JSON of a .gltf, or of a .glb's first chunk.
 QJsonObject GltfJson(const std::string& path) {

@@ -1,4 +1,4 @@
-# Imports one .glb, .gltf, .obj or .ply file into an empty Blender scene and prints, as
+# Imports one .glb, .gltf, .obj, .ply or .stl file into an empty Blender scene and prints, as
 # one JSON line after "IMPORTED ", what Blender made of it: per mesh its vertex and face
 # counts, the distinct texture positions of its active UV layer, and the images its
 # materials use.
@@ -20,6 +20,8 @@ if extension in ("glb", "gltf"):
     bpy.ops.import_scene.gltf(filepath=path)
 elif extension == "obj":
     bpy.ops.wm.obj_import(filepath=path)
+elif extension == "stl":
+    bpy.ops.import_mesh.stl(filepath=path)
 else:
     bpy.ops.import_mesh.ply(filepath=path)
 
