@@ -58,7 +58,7 @@ void ImportShape::Build(const ImportSource& source, std::optional<unsigned> text
     std::size_t done = 0;
     for (const ImportSource::Instance& instance : source.instances) {
         const aiMesh& mesh = *instance.mesh;
-        const bool hasTexture = mesh.HasTextureCoords(0) && !source.TextureReference(mesh.mMaterialIndex).empty();
+        const bool hasTexture = source.HasTexture(mesh);
         const bool chosen = hasTexture && mesh.mMaterialIndex == textured;
         AddPart(instance, chosen, progress, done, faces);
         if (hasTexture && !chosen && textured)

@@ -73,6 +73,10 @@ std::string ImportSource::TextureReference(unsigned material) const {
     return {};
 }
 
+bool ImportSource::HasTexture(const aiMesh& mesh) const {
+    return mesh.HasTextureCoords(0) && !TextureReference(mesh.mMaterialIndex).empty();
+}
+
 std::string ImportSource::Dropped() const {
     const std::pair<bool, const char*> parts[] = {
         {MeshHas(*scene, HasNormals), "normals"},
@@ -106,7 +110,7 @@ void ImportSource::CollectInstances() {
 void ImportSource::CollectTexturedMaterials() {
     for (const Instance& instance : instances) {
         const unsigned material = instance.mesh->mMaterialIndex;
-        if (instance.mesh->HasTextureCoords(0) && !TextureReference(material).empty() &&
+        if (HasTexture(*instance.mesh) &&
             std::find(texturedMaterials.begin(), texturedMaterials.end(), material) == texturedMaterials.end())
             texturedMaterials.push_back(material);
     }

@@ -26,6 +26,8 @@ public:
     // The texture that material names for its diffuse or base colour, as the scene names
     // it; empty when it names none.
     std::string TextureReference(unsigned material) const;
+    // Whether the mesh has texture positions and its material names a texture.
+    bool HasTexture(const aiMesh& mesh) const;
     // What the scene holds that FST cannot hold, for a message ("normals, animation");
     // empty when there is nothing.
     std::string Dropped() const;
