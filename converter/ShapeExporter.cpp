@@ -86,11 +86,6 @@ std::string MaterialReference(const std::string& name) {
     return name.starts_with("-") ? "./" + name : name;
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-    std::error_code error;
-    return std::filesystem::equivalent(a, b, error);
-}
-
 }  // namespace
 
 ShapeExporter::ShapeExporter(ModelSource& source, bool pixelUv, Progress& progress)
@@ -152,8 +147,8 @@ bool ShapeExporter::Save(const ExportScene& scene, const Format& format, const s
                          const std::string& besideTexture) const {
     StagedFiles files;
     // The texture first, so that a file in its way is refused before the long write.
-    const bool copied = besideTexture.empty() || SameFile(besideTexture, source.imagePath) ||
-                        files.Stage(besideTexture, source.imageBytes.constData(),
+    const bool copied = besideTexture.empty() ||
+                        files.Stage(besideTexture, source.imagePath, source.imageBytes.constData(),
                                     static_cast<std::size_t>(source.imageBytes.size()));
     if (copied && format.write(scene, progress, files, path) && files.Commit(path))
         return true;

@@ -14,11 +14,6 @@
 
 namespace {
 
-bool SameFile(const std::string& a, const std::string& b) {
-    std::error_code error;
-    return !b.empty() && std::filesystem::equivalent(a, b, error);
-}
-
 // Writes one staged file, null when it was refused or could not be made.
 template <class Write>
 bool WriteStaged(FileReplacement* file, Progress& progress, const std::string& path, Write write) {
@@ -84,8 +79,8 @@ bool ShapeImporter::Save(const ImportShape& shape, const ImportTexture* texture,
     if (texture != nullptr) {
         const std::string imagePath = base + texture->extension;
         const std::string imageName = std::filesystem::path(imagePath).filename().string();
-        written = SameFile(imagePath, texture->foundPath) ||
-                  files.Stage(imagePath, texture->bytes.constData(), std::size_t(texture->bytes.size()));
+        written = files.Stage(imagePath, texture->foundPath, texture->bytes.constData(),
+                              std::size_t(texture->bytes.size()));
         written = written && WriteStaged(files.OpenBeside(texCoordsPath, out), progress, texCoordsPath,
                                          [&](FileReplacement& file) {
                                              return writer.WriteTexCoords(file, imageName, texture->width,

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 #include <unistd.h>
 
@@ -22,7 +23,10 @@ FileReplacement* StagedFiles::OpenNamed(const std::string& path, const std::stri
     return Add(path, refusal);
 }
 
-bool StagedFiles::Stage(const std::string& path, const char* data, std::size_t size) {
+bool StagedFiles::Stage(const std::string& path, const std::string& source, const char* data, std::size_t size) {
+    std::error_code sameError;
+    if (std::filesystem::equivalent(path, source, sameError))
+        return true;
     const ExistingFile existing(path);
     std::string refusal = NodeRefusal(existing);
     if (refusal.empty() && existing.IsFile() && !existing.Holds(data, size))

@@ -32,10 +32,10 @@ public:
     // buffer). A file of that name is replaced only when the present output names it
     // likewise, as an export to output made it; any other is refused.
     FileReplacement* OpenNamed(const std::string& path, const std::string& output, const std::string& reference);
-    // Writes data (a copy of the texture) to path the same way. A file of that name is
-    // replaced only when it holds the same bytes; any other is refused, as it may be
-    // another model's own texture.
-    bool Stage(const std::string& path, const char* data, std::size_t size);
+    // Writes data (a copy of the texture, read from source) to path the same way; path is
+    // left as it is when it is source itself. A file of that name is replaced only when it
+    // holds the same bytes; any other is refused, as it may be another model's own texture.
+    bool Stage(const std::string& path, const std::string& source, const char* data, std::size_t size);
     // Opens for writing a file that belongs to owner by its name (the .tx of a .fsd). A
     // file of that name is replaced only when owner is present, as the file that it
     // belongs to; any other is refused.
