@@ -14,7 +14,7 @@
 
 namespace {
 
-// Writes one staged file, null when it was refused or could not be made.
+// Writes one staged file; false when it was refused, could not be made or not written.
 template <class Write>
 bool WriteStaged(FileReplacement* file, Progress& progress, const std::string& path, Write write) {
     progress.SetWindowText("Writing " + path + "..");
