@@ -33,12 +33,11 @@ bool SlicedFrame::Continue(double milliseconds) {
     if (drawn) {
         view->DrawLookAtMarker();
         view->EndFrame();
+        shape = nullptr;
     } else {
         view->SuspendFrame();
     }
     drawnMilliseconds += clock.nsecsElapsed() / 1e6;
-    if (drawn)
-        shape = nullptr;
     return drawn;
 }
 
