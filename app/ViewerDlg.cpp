@@ -115,7 +115,8 @@ bool ViewerDlg::OnInitDialog() {
 }
 
 void ViewerDlg::OnPaint() {
-    const FstShape& drawn = budget.ShapeToDraw(shape, Look());
+    const int look = Look();
+    const FstShape& drawn = budget.ShapeToDraw(shape, look);
     const bool full = !loading && &drawn == &shape;
     if (fullFrame.Running()) {
         if (full) {
@@ -126,7 +127,7 @@ void ViewerDlg::OnPaint() {
     }
     if (full && FrameBudget::DrawsInSlices(shape)) {
         fullFrame.Start(view, shape, displayFlags);
-        fullFrameLook = Look();
+        fullFrameLook = look;
         sliceTimer.start();
         return;
     }
@@ -139,7 +140,7 @@ void ViewerDlg::OnPaint() {
     view.DrawLookAtMarker();
     view.EndFrame();
     if (!loading)
-        budget.EndFrame(shape, drawn, Look());
+        budget.EndFrame(shape, drawn, look);
 }
 
 void ViewerDlg::DrawSlice() {
