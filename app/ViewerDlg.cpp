@@ -77,7 +77,7 @@ unsigned KeyState(const QMouseEvent& event) {
 }  // namespace
 
 ViewerDlg::ViewerDlg(std::vector<std::string> files, std::unique_ptr<ModelRead> readAhead)
-    : Dialog(viewerTemplate), files(std::move(files)), startRead(std::move(readAhead)) {
+    : Dialog(viewerTemplate), startRead(std::move(readAhead)), pendingFiles(files.begin(), files.end()) {
     icon = Resources::LoadIcon(appIcon);
     // The view draws on the window's own surface, the same way on every window system, and
     // Qt's widget painting leaves it alone. The window takes the keys itself.
@@ -105,11 +105,10 @@ bool ViewerDlg::OnInitDialog() {
     const QSize client = rect().size() * surface->devicePixelRatio();
     view.SetClearColor(0.5f, 0.5f, 0.5f);
     view.Resize(client.width(), client.height());
-    if (files.empty()) {
+    if (pendingFiles.empty()) {
         Voice::Program().Tell("Usage: Vantiro filename.fsd");
         return false;
     }
-    pendingFiles.assign(files.begin(), files.end());
     LoadPendingFiles();
     return true;
 }

@@ -110,7 +110,6 @@ private:
     // What a frame draws, for FrameBudget: the display flags and the wireframe switch.
     int Look() const;
 
-    std::vector<std::string> files;  // loaded at start-up
     std::unique_ptr<ModelRead> startRead;  // until the first load takes it
     QWindow* surface;
     bool loading = false;
