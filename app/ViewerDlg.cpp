@@ -57,17 +57,13 @@ bool BlockedByBox(const QWidget* window, QEvent::Type type) {
     }
 }
 
-unsigned ButtonState(Qt::MouseButton button) {
-    return button == Qt::LeftButton ? ViewerDlg::MK_LBUTTON
-           : button == Qt::RightButton ? ViewerDlg::MK_RBUTTON
-                                       : 0;
-}
-
-unsigned KeyState(const QMouseEvent& event) {
+// released: the button that a release lets go of, which the event's buttons no longer hold.
+unsigned KeyState(const QMouseEvent& event, Qt::MouseButton released = Qt::NoButton) {
+    const Qt::MouseButtons buttons = event.buttons() | released;
     unsigned state = 0;
-    if (event.buttons() & Qt::LeftButton)
+    if (buttons & Qt::LeftButton)
         state |= ViewerDlg::MK_LBUTTON;
-    if (event.buttons() & Qt::RightButton)
+    if (buttons & Qt::RightButton)
         state |= ViewerDlg::MK_RBUTTON;
     if (event.modifiers() & Qt::ShiftModifier)
         state |= ViewerDlg::MK_SHIFT;
@@ -228,7 +224,7 @@ bool ViewerDlg::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonRelease: {
         const auto* release = static_cast<QMouseEvent*>(event);
         const QPoint at = release->position().toPoint();
-        OnButtonUp(KeyState(*release) | ButtonState(release->button()), at.x(), at.y());
+        OnButtonUp(KeyState(*release, release->button()), at.x(), at.y());
         budget.Release();
         return false;
     }
