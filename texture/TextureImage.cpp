@@ -119,6 +119,12 @@ int DepthOf(QImage::Format format) {
     return format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
 }
 
+// Bits per pixel of the decoded image in the upload layout: its own where it is kept.
+int UploadBits(const QImage& decoded) {
+    const QImage::Format upload = UploadFormat(decoded);
+    return upload == QImage::Format_Invalid ? decoded.depth() : DepthOf(upload);
+}
+
 std::uint64_t BytesOf(QSize size, int depth) {
     return (std::uint64_t(size.width()) * std::uint64_t(depth) + 7) / 8 * std::uint64_t(size.height());
 }
@@ -193,9 +199,7 @@ QImage Decode(QFile& file, const std::string& fileName, int largestSide,
     QImage decoded = reader.read();
     if (decoded.isNull())
         return {};
-    const QImage::Format upload = UploadFormat(decoded);
-    const int uploadBits = upload == QImage::Format_Invalid ? decoded.depth() : DepthOf(upload);
-    counted = PeakBytes(fileName, decoded.size(), decoded.depth(), uploadBits, factor, afterwards);
+    counted = PeakBytes(fileName, decoded.size(), decoded.depth(), UploadBits(decoded), factor, afterwards);
     if (!FitsSide(decoded.size(), largestSide) || counted > allowedBytes)
         return {};
     return decoded;
@@ -237,8 +241,7 @@ bool TextureImage::Load(const std::string& fileName, int largestSide, const Afte
         const QImage decoded = Decode(file, fileName, largestSide, afterwards, countedBytes);
         if (decoded.isNull())
             return false;
-        const QImage::Format upload = UploadFormat(decoded);
-        bitsPerPixel = upload == QImage::Format_Invalid ? decoded.depth() : DepthOf(upload);
+        bitsPerPixel = UploadBits(decoded);
         width = decoded.width();
         height = decoded.height();
         CopyRows(decoded, pixels, bitsPerPixel);
