@@ -185,9 +185,10 @@ void GridClustering::CopyTexCoords(FstShape& shape) const {
     shape.texCoordCount = count;
     shape.texCoords = ShapeAllocator::AllocateArray<PlaneTexCoords>(count);
     for (int k = 0; k < count; ++k) {
+        const Sides sides = SidesOf(kept[k].source);
         TexturePosition corners[3];
         for (int j = 0; j < 3; ++j)
-            corners[j] = CornerPosition(cells, kept[k].cells[j], kept[k].source, j);
+            corners[j] = CornerPosition(cells, sides, kept[k].cells[j], kept[k].source, j);
         shape.texCoords[k] = {corners[0].s, corners[0].t, corners[1].s, corners[1].t, corners[2].s, corners[2].t};
     }
 }
@@ -240,23 +241,28 @@ GridClustering::CellPositions GridClustering::PositionsOfCellPoints() const {
     return cells;
 }
 
+GridClustering::Sides GridClustering::SidesOf(int plane) const {
+    const PlaneTexCoords& coords = source.texCoords[plane];
+    const int* v = source.planes[plane]->vertices;
+    Sides sides;
+    for (int j = 0; j < 3; ++j) {
+        sides.space += SpaceDistance(Point(v[j]), Point(v[(j + 1) % 3]));
+        sides.texture += TextureDistance(Corner(coords, j), Corner(coords, (j + 1) % 3));
+    }
+    return sides;
+}
+
 // A position that lies farther from the corner's own, against the way from the corner to
 // the cell's point, than the triangle's texture stretches over its sides twice over, is
 // one across a seam of the texture from it (or the cell's point is one of many at the same
 // place, as at a pole): the cell's point then takes the position that the triangle's own
 // texture gives it, carried on over its plane.
-GridClustering::TexturePosition GridClustering::CornerPosition(const CellPositions& cells, int cell,
-                                                               int plane, int corner) const {
-    const PlaneTexCoords& coords = source.texCoords[plane];
-    const TexturePosition wanted = Corner(coords, corner);
+GridClustering::TexturePosition GridClustering::CornerPosition(const CellPositions& cells, const Sides& sides,
+                                                               int cell, int plane, int corner) const {
+    const TexturePosition wanted = Corner(source.texCoords[plane], corner);
     const int* v = source.planes[plane]->vertices;
-    double spaceSides = 0.0, textureSides = 0.0;
-    for (int j = 0; j < 3; ++j) {
-        spaceSides += SpaceDistance(Point(v[j]), Point(v[(j + 1) % 3]));
-        textureSides += TextureDistance(Corner(coords, j), Corner(coords, (j + 1) % 3));
-    }
     const double way = SpaceDistance(Point(v[corner]), Point(firstPoint[cell]));
-    const double reach = spaceSides > 0.0 ? 2.0 * textureSides / spaceSides * way : INFINITY;
+    const double reach = sides.space > 0.0 ? 2.0 * sides.texture / sides.space * way : INFINITY;
     TexturePosition nearest = wanted;
     double least = INFINITY;
     for (int k = cells.offsets[cell]; k < cells.offsets[cell + 1]; ++k) {

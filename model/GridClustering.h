@@ -61,6 +61,11 @@ private:
         std::vector<int> offsets;
         std::vector<TexturePosition> positions;
     };
+    // The lengths of a source triangle's three sides added up, in space and in the texture.
+    struct Sides {
+        double space = 0.0;
+        double texture = 0.0;
+    };
 
     const double* Point(int i) const;
     std::int64_t Key(const double* p) const;
@@ -69,9 +74,11 @@ private:
     static TexturePosition Corner(const PlaneTexCoords& coords, int corner);
     int TexturedCount() const;
     CellPositions PositionsOfCellPoints() const;
+    Sides SidesOf(int plane) const;
     // The texture position of the corner'th corner of a triangle kept for source plane
-    // plane, that corner lying in cell.
-    TexturePosition CornerPosition(const CellPositions& cells, int cell, int plane, int corner) const;
+    // plane, whose sides are sides, that corner lying in cell.
+    TexturePosition CornerPosition(const CellPositions& cells, const Sides& sides, int cell, int plane,
+                                   int corner) const;
     // The texture position of point carried on from the source triangle plane's texture;
     // own when the triangle has no area.
     TexturePosition CarriedOn(int plane, const double* point, TexturePosition own) const;
