@@ -41,6 +41,8 @@ public:
     int ReadObjects(FstTokenReader& reader, Progress& progress, FsdPartsReader* parts = nullptr);
     // The points and planes of source in place of these; source is left without any.
     void TakePointsAndPlanes(FstShape& source);
+    // No points and no planes.
+    void Empty();
     // Reads a .tx file: with a negative width only its first line (the image name);
     // otherwise all texture coordinates. 2 cannot open, 1 done, 0 count mismatch.
     // read, when given, is a read already under way whose .tx file is path: both passes
@@ -80,8 +82,6 @@ public:
 
 private:
     void ReleasePlanes();
-    // No points and no planes.
-    void Empty();
     template <class Progress>
     bool ReadObject(FstTokenReader& reader, bool first, Progress& progress, FsdPartsReader* parts);
     template <class Progress>

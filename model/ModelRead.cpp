@@ -83,10 +83,8 @@ ModelRead::ShapeFound ModelRead::TakeShape(FstShape& target, Progress& window) {
         Follow(window);
     const bool readHere = !threaded || shapeFailure.lowMemory;
     if (readHere) {
-        if (shapeFailure.lowMemory) {
-            FstShape none;
-            target.TakePointsAndPlanes(none);
-        }
+        if (shapeFailure.lowMemory)
+            target.Empty();
         shapeFailure = {};
         ReadShape(target, window, neverStop);
     }
@@ -122,10 +120,8 @@ void ModelRead::ShapeThread() {
     } catch (const ShapeReadProgress::Stopped&) {
         found.taken = false;
     }
-    if (!found.taken) {
-        FstShape none;
-        shape.TakePointsAndPlanes(none);
-    }
+    if (!found.taken)
+        shape.Empty();
     // Without an object read the taker keeps the planes it has: no count is known then.
     progress.Finish(found.taken ? shape.planeCount : -1);
 }
