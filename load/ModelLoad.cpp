@@ -17,7 +17,7 @@ std::unique_ptr<ModelRead> ModelLoad::StartRead(const std::string& path) {
 bool ModelLoad::ReadShape(FstShape& shape, const std::string& path, std::unique_ptr<ModelRead> started) {
     const std::string baseName = ModelPaths::BaseName(path);
     const std::string fsdPath = ModelPaths::ModelFile(path, baseName, "fsd");
-    txPath = ModelPaths::ModelFile(path, baseName, "tx");
+    const std::string txPath = ModelPaths::ModelFile(path, baseName, "tx");
     // A shape file that cannot be opened ends the load with the reason: the shape, the
     // texture and the caption stay those of the model on show.
     ByteFile probe;
@@ -40,8 +40,8 @@ bool ModelLoad::ReadShape(FstShape& shape, const std::string& path, std::unique_
 }
 
 void ModelLoad::ReadTexCoords(FstShape& shape, std::pair<int, int> size) {
-    textured = shape.ReadTexCoords(txPath, size.first, size.second, imageName, read.get()) == 1 && size.first > 0 &&
-               size.second > 0;
+    textured = shape.ReadTexCoords(read->TxPath(), size.first, size.second, imageName, read.get()) == 1 &&
+               size.first > 0 && size.second > 0;
 }
 
 void ModelLoad::DecodeTexture(FstShape& shape, const TextureImage::Afterwards& afterwards) {

@@ -47,5 +47,4 @@ public:
 
 private:
     std::unique_ptr<ModelRead> read;
-    std::string txPath;
 };
