@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
@@ -13,7 +14,7 @@ namespace {
 
 constexpr int reportSeconds = 20;  // before the timeout, time enough for gdb to read the stacks
 
-// The shell's command, its arguments and its environment, made before the alarm: the
+// The shell's command, its arguments and its environment, made before the timer fires: the
 // handler only starts it.
 const char* const shell = "/bin/sh";
 const char* const script =
@@ -29,7 +30,7 @@ char* const environment[] = {const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
 
 // Only calls that are safe in a signal handler. The fork is the system's own, without the
 // handlers that the C library and the sanitizers run around fork(): the thread that the
-// alarm interrupted may hold their locks.
+// signal interrupted may hold their locks.
 void Report(int) {
     const pid_t child = static_cast<pid_t>(syscall(SYS_fork));
     if (child == 0) {
@@ -62,8 +63,20 @@ void HangReport::Arm() {
     // gdb runs as a child of this process, which a restricted ptrace (Yama) allows only
     // when the process says so.
     prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY);
+    // A real-time signal of a timer of its own: the signals that tests send and handle,
+    // and their handlers, stay as they are.
+    const int signal = SIGRTMIN + 8;
     struct sigaction action = {};
     action.sa_handler = Report;
-    sigaction(SIGALRM, &action, nullptr);
-    alarm(static_cast<unsigned>(seconds - reportSeconds));
+    action.sa_flags = SA_RESTART;
+    sigaction(signal, &action, nullptr);
+    sigevent event = {};
+    event.sigev_notify = SIGEV_SIGNAL;
+    event.sigev_signo = signal;
+    timer_t timer;
+    if (timer_create(CLOCK_MONOTONIC, &event, &timer) != 0)
+        return;
+    itimerspec when = {};
+    when.it_value.tv_sec = seconds - reportSeconds;
+    timer_settime(timer, 0, &when, nullptr);
 }
