@@ -139,6 +139,12 @@ void ViewerDlg::OnPaint() {
 }
 
 void ViewerDlg::DrawSlice() {
+    // A window hidden since the frame began has nowhere to show it: the frame is given up,
+    // and drawn again once the window is exposed, whose expose asks for a frame.
+    if (!surface->isExposed()) {
+        AbandonFullFrame();
+        return;
+    }
     if (!fullFrame.Continue()) {
         if (fullFrame.Running())
             sliceTimer.start();

@@ -229,6 +229,16 @@ std::vector<QImage>& DragFrames() {
     return frames;
 }
 
+// Drops a textured scan of about a million triangles on the view and waits for its
+// simplified copy.
+void DropScan(ShownViewer& viewer) {
+    static const ModelFolder folder;
+    folder.WriteGrid("scan", 700, "scan.png");
+    folder.Write("scan.png", ReadFile(ExamplePath("globe.png")));
+    Drop(*viewer, folder.Path("scan.fsd"));
+    ASSERT_TRUE(WaitUntil([&] { return viewer->budget.Simplified() != nullptr; }, 60000));
+}
+
 // The frame's middle, where the model is.
 QImage Middle(const QImage& frame) {
     return frame.copy(QRect(QPoint(), QSize(200, 200)).translated(frame.rect().center() - QPoint(100, 100)));
@@ -311,13 +321,9 @@ const Row rows[] = {
     // look, and stands still as the full frame, the same as a frame without the budget.
     {"DragOfALargeShapeEndsInTheFullFrame", "cube.fsd",
      [](ShownViewer& viewer) {
-         static const ModelFolder folder;
-         folder.WriteGrid("scan", 700, "scan.png");
-         folder.Write("scan.png", ReadFile(ExamplePath("globe.png")));
-         Drop(*viewer, folder.Path("scan.fsd"));
+         DropScan(viewer);
          Notes().clear();
          DragFrames().clear();
-         ASSERT_TRUE(WaitUntil([&] { return viewer->budget.Simplified() != nullptr; }, 60000));
          for (int x = 100; x <= 140; x += 10) {
              Move(*viewer, Qt::LeftButton, x, 100);
              Notes().push_back(viewer->budget.LastFrameSimplified() ? "simplified" : "full");
@@ -355,6 +361,27 @@ const Row rows[] = {
          viewer->budget.Drop();
          viewer->OnPaint();
          EXPECT_EQ(FrameOnScreen(viewer), after);
+     }},
+    // A window hidden while a large shape's full frame is drawn gives the frame up, drawing
+    // no more of it, and draws it again once it is shown.
+    {"HiddenDuringAFullFrameDrawsItWhenShown", "cube.fsd",
+     [](ShownViewer& viewer) {
+         DropScan(viewer);
+         WaitUntil([&] { return !viewer->fullFrame.Running(); }, 60000);
+         DragFrames() = {FrameOnScreen(viewer)};
+         viewer->OnPaint();
+         ASSERT_TRUE(viewer->fullFrame.Running());
+         viewer->hide();
+         WaitUntil([&] { return !viewer->Surface()->isExposed(); });
+         const double drawnWhenHidden = viewer->fullFrame.Milliseconds();
+         WaitUntil([&] { return !viewer->fullFrame.Running(); }, 60000);
+         Notes() = {viewer->fullFrame.Milliseconds() == drawnWhenHidden ? "no more drawn" : "drawn on"};
+         viewer->ShowWindow();
+     },
+     [](const QImage&, const QImage& after) { return after == DragFrames().at(0); },
+     [](const QImage&, const QImage& after, ShownViewer&) {
+         EXPECT_EQ(Notes(), std::vector<std::string>{"no more drawn"});
+         EXPECT_EQ(after, DragFrames().at(0));
      }},
     // A load long enough to be seen: a progress window is on the screen while it runs.
     {"ProgressWindowDuringALoad", "cube.fsd",
