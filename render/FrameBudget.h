@@ -23,8 +23,10 @@ class FrameBudget {
 public:
     // The longest a frame may take while the model moves: one frame of a 60 Hz display.
     static constexpr double budgetMilliseconds = 16.0;
-    // The input has paused when none came for this long.
-    static constexpr int pauseMilliseconds = 40;
+    // The input has paused when none came for this long: longer than the gaps between the
+    // events of one movement (a mouse reports every 8 ms, a slow touchpad every 17 ms),
+    // and short beside a full frame over the budget, which follows the pause.
+    static constexpr int pauseMilliseconds = 25;
     // Smaller shapes are always drawn whole: their tenth would be too coarse to look like
     // them, and Mesa draws them well inside the budget.
     static constexpr int leastPlanes = 100000;
