@@ -103,7 +103,7 @@ private:
     // Hands a wheel event of the surface to OnMouseWheel; true, as it is taken.
     bool TakeWheel(const QWheelEvent& event);
     void RequestRepaint();
-    // Draws the next slice of the full frame.
+    // Draws the next slice of the full frame; gives the frame up once the window is hidden.
     void DrawSlice();
     // Gives up the full frame under way, if any.
     void AbandonFullFrame();
