@@ -1,6 +1,7 @@
 #include "FrameBudget.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "FstShape.h"
 
@@ -18,17 +19,29 @@ constexpr double correctedShare = 0.85;
 FrameBudget::FrameBudget(std::function<void()> redraw) : redraw(std::move(redraw)) {
     pause.setSingleShot(true);
     pause.setInterval(pauseMilliseconds);
-    QObject::connect(&pause, &QTimer::timeout, [this] { Pause(); });
+    QObject::connect(&pause, &QTimer::timeout, [this] { PauseTimedOut(); });
 }
 
 void FrameBudget::Move() {
     moving = true;
+    answered = false;
     pause.start();
 }
 
 void FrameBudget::Release() {
     pause.stop();
+    pauseAfterFrame = false;
     Pause();
+}
+
+// A frame that waits longer than the pause to be drawn (for the compositor's frame
+// callback on Wayland, or on a busy machine) still answers its input from the copy: the
+// pause starts again once it is drawn.
+void FrameBudget::PauseTimedOut() {
+    if (answered)
+        Pause();
+    else
+        pauseAfterFrame = true;
 }
 
 void FrameBudget::Pause() {
@@ -72,6 +85,9 @@ void FrameBudget::EndFrame(const FstShape& shape, const FstShape& drawn, int loo
 
 void FrameBudget::FrameDrawn(const FstShape& shape, const FstShape& drawn, double milliseconds, int look) {
     lastSimplified = &drawn != &shape;
+    answered = true;
+    if (std::exchange(pauseAfterFrame, false))
+        pause.start();
     if (lastSimplified) {
         CopyFrameDrawn(shape, drawn, milliseconds, look);
         return;

@@ -61,6 +61,8 @@ public:
     bool LastFrameSimplified() const;
 
 private:
+    // The pause timer: the movement ends once the last input's own frame is drawn.
+    void PauseTimedOut();
     void Pause();
     // The copy's frame took milliseconds: once enough of them ran over, a smaller copy is
     // built in its place.
@@ -78,6 +80,9 @@ private:
     std::vector<double> copyFrames;
     int copyLook = 0;
     bool moving = false;
+    // The last input's frame is drawn; the pause came before it was.
+    bool answered = true;
+    bool pauseAfterFrame = false;
     bool started = false;
     bool lastSimplified = false;
     // The shortest full frame of the shape by look, in milliseconds.

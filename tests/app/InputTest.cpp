@@ -401,6 +401,15 @@ const MotionCase motionCases[] = {
      },
      true, nullptr},
     {"Wheel", true, [](ViewerDlg& viewer) { Wheel(viewer, 120, plain); }, true, nullptr},
+    // The input's frame comes after the pause has run out (as a compositor's frame callback
+    // or a busy machine can make it): it still answers from the copy.
+    {"FrameLaterThanThePause", true,
+     [](ViewerDlg& viewer) {
+         viewer.budget.Move();
+         QTest::qWait(3 * FrameBudget::pauseMilliseconds);
+         viewer.OnPaint();
+     },
+     true, nullptr},
     {"Home", true, [](ViewerDlg& viewer) { Key(viewer, Qt::Key_Home); }, true, nullptr},
     // F-keys act on what is drawn: the copy's outlines and points show while it moves.
     {"LinesAndPointsOfTheCopy", true,
