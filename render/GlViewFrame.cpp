@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstddef>
 #include <numbers>
+#include <vector>
 
 #include "FstShape.h"
+#include "Processors.h"
 
 namespace {
 
@@ -24,39 +26,77 @@ struct Sphere {
     double radius = 0.0;
 };
 
+// Fewer points than this a part are not worth a thread.
+constexpr int leastPointsInAPart = 1 << 20;
+
 bool IsFinitePoint(const double* p) {
     return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
 }
 
-// Centred on the middle of the bounding box of the finite points, through the farthest.
-Sphere BoundingSphere(const FstShape& shape) {
-    Sphere sphere;
-    const int count = shape.points != nullptr ? std::max(shape.pointCount, 0) : 0;
+int PointCount(const FstShape& shape) {
+    return shape.points != nullptr ? std::max(shape.pointCount, 0) : 0;
+}
+
+// The shape's finite points handed to look(p) in parts, each part with a Result of its
+// own, on threads where there are millions of points: Home on a scan answers within a
+// frame's time. Each part's result is folded into the first with fold, as the results are
+// extremes, the same whatever the parts.
+template <class Result, class Look, class Fold>
+Result OverThePoints(const FstShape& shape, Result start, const Look& look, const Fold& fold) {
+    const int count = PointCount(shape);
+    const int parts = std::clamp(count / leastPointsInAPart, 1, Processors::ForParts());
+    std::vector<Result> results(static_cast<std::size_t>(parts), start);
+    Processors::Run(parts, [&](int part) {
+        // Kept apart from the other parts' results until the end: they share a cache line.
+        Result result = start;
+        const int end = static_cast<int>(static_cast<long long>(count) * (part + 1) / parts);
+        for (int i = static_cast<int>(static_cast<long long>(count) * part / parts); i < end; ++i) {
+            const double* p = shape.points + 3 * static_cast<std::size_t>(i);
+            if (IsFinitePoint(p))
+                look(result, p);
+        }
+        results[static_cast<std::size_t>(part)] = result;
+    });
+    for (int part = 1; part < parts; ++part)
+        fold(results[0], results[static_cast<std::size_t>(part)]);
+    return results[0];
+}
+
+struct Box {
     double low[3] = {INFINITY, INFINITY, INFINITY};
     double high[3] = {-INFINITY, -INFINITY, -INFINITY};
-    for (int i = 0; i < count; ++i) {
-        const double* p = shape.points + 3 * static_cast<std::size_t>(i);
-        if (!IsFinitePoint(p))
-            continue;
+
+    void Take(const double* p) {
         for (int axis = 0; axis < 3; ++axis) {
             low[axis] = std::min(low[axis], p[axis]);
             high[axis] = std::max(high[axis], p[axis]);
         }
     }
-    if (low[0] > high[0])
+    void Take(const Box& other) {
+        Take(other.low);
+        Take(other.high);
+    }
+};
+
+// Centred on the middle of the bounding box of the finite points, through the farthest.
+Sphere BoundingSphere(const FstShape& shape) {
+    Sphere sphere;
+    const Box box = OverThePoints(
+        shape, Box{}, [](Box& part, const double* p) { part.Take(p); },
+        [](Box& whole, const Box& part) { whole.Take(part); });
+    if (box.low[0] > box.high[0])
         return sphere;
     for (int axis = 0; axis < 3; ++axis)
-        sphere.centre[axis] = low[axis] / 2.0 + high[axis] / 2.0;
-    // The squares are compared, and the root taken once: Home on a scan of millions of
-    // points answers within a frame's time.
-    double farthest = 0.0;
-    for (int i = 0; i < count; ++i) {
-        const double* p = shape.points + 3 * static_cast<std::size_t>(i);
-        if (!IsFinitePoint(p))
-            continue;
-        const double d[3] = {p[0] - sphere.centre[0], p[1] - sphere.centre[1], p[2] - sphere.centre[2]};
-        farthest = std::max(farthest, d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-    }
+        sphere.centre[axis] = box.low[axis] / 2.0 + box.high[axis] / 2.0;
+    // The squares are compared, and the root taken once.
+    const double* c = sphere.centre;
+    const double farthest = OverThePoints(
+        shape, 0.0,
+        [c](double& part, const double* p) {
+            const double d[3] = {p[0] - c[0], p[1] - c[1], p[2] - c[2]};
+            part = std::max(part, d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        },
+        [](double& whole, double part) { whole = std::max(whole, part); });
     sphere.radius = std::sqrt(farthest);
     return sphere;
 }
@@ -96,18 +136,23 @@ void GlView::Frame(const FstShape& shape, double aspect) {
     const double tanY = std::tan(halfFieldOfView) / margin;
     const double tanX = tanY * (aspect > 0.0 ? aspect : 1.0);
     const Turn turn(*this);
-    const int count = shape.points != nullptr ? std::max(shape.pointCount, 0) : 0;
-    double fit = 0.0, nearest = 0.0;
-    for (int i = 0; i < count; ++i) {
-        const double* p = shape.points + 3 * static_cast<std::size_t>(i);
-        if (!IsFinitePoint(p))
-            continue;
-        double q[3] = {(p[0] - sphere.centre[0]) * scale, (p[1] - sphere.centre[1]) * scale,
-                       (p[2] - sphere.centre[2]) * scale};
-        turn.Apply(q);
-        fit = std::max(fit, std::max(std::abs(q[0]) / tanX, std::abs(q[1]) / tanY) + q[2]);
-        nearest = std::max(nearest, q[2]);
-    }
+    struct Depths {
+        double fit = 0.0, nearest = 0.0;
+    };
+    const double* c = sphere.centre;
+    const double s = scale;
+    const Depths depths = OverThePoints(
+        shape, Depths{},
+        [&](Depths& part, const double* p) {
+            double q[3] = {(p[0] - c[0]) * s, (p[1] - c[1]) * s, (p[2] - c[2]) * s};
+            turn.Apply(q);
+            part.fit = std::max(part.fit, std::max(std::abs(q[0]) / tanX, std::abs(q[1]) / tanY) + q[2]);
+            part.nearest = std::max(part.nearest, q[2]);
+        },
+        [](Depths& whole, const Depths& part) {
+            whole.fit = std::max(whole.fit, part.fit);
+            whole.nearest = std::max(whole.nearest, part.nearest);
+        });
     // The nearest point stays well behind the near plane (1).
-    distance = std::max(fit, nearest + minimumDepth);
+    distance = std::max(depths.fit, depths.nearest + minimumDepth);
 }

@@ -280,3 +280,33 @@ TEST_F(GlViewTest, NoContextIsCurrentAfterAnyOperation) {
     view.EndFrame();
     EXPECT_EQ(watcher.closer.boxes.size(), 2u);
 }
+
+// Home on millions of points looks at them in parts, on threads: it frames them as their
+// outermost points alone frame them, one of them in the first part and one in the last.
+TEST(GlViewFrame, MillionsOfPointsFrameAsTheirOutermostPointsDo) {
+    const std::vector<double> outermost = {-1, -1, -1, 1, -1, -1, -1, 1, -1, 1, 1, -1,
+                                           -1, -1, 1,  1, -1, 1,  -1, 1, 1,  1, 1, 1};
+    const double far[3] = {40, 3, -2};
+    std::vector<double> many(outermost.begin(), outermost.begin() + 3);
+    unsigned state = 12345;
+    for (int i = 0; i < 3 * 3000000; ++i) {
+        state = state * 1664525u + 1013904223u;
+        many.push_back(-0.9 + 1.8 * (state >> 8) / double(1 << 24));
+    }
+    many.insert(many.end(), outermost.begin() + 3, outermost.end());
+    many.insert(many.end(), far, far + 3);
+    std::vector<double> alone = outermost;
+    alone.insert(alone.end(), far, far + 3);
+    FstShape manyShape, aloneShape;
+    TestShape::SetPoints(manyShape, many);
+    TestShape::SetPoints(aloneShape, alone);
+
+    GlView manyView, aloneView;
+    manyView.Frame(manyShape, 1.5);
+    aloneView.Frame(aloneShape, 1.5);
+    EXPECT_DOUBLE_EQ(manyView.distance, aloneView.distance);
+    EXPECT_DOUBLE_EQ(manyView.scale, aloneView.scale);
+    EXPECT_DOUBLE_EQ(manyView.translateX, aloneView.translateX);
+    EXPECT_DOUBLE_EQ(manyView.translateY, aloneView.translateY);
+    EXPECT_DOUBLE_EQ(manyView.translateZ, aloneView.translateZ);
+}
