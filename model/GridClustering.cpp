@@ -6,6 +6,7 @@
 #include "FstShape.h"
 #include "KeyTable.h"
 #include "ShapeAllocator.h"
+#include "TextureBend.h"
 
 namespace {
 
@@ -20,8 +21,9 @@ bool IsFinitePoint(const double* p) {
     return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
 }
 
-// A triangle that the frame draws: three corners, all of them points of the shape.
-bool IsWhole(const Plane* plane, int pointCount) {
+}  // namespace
+
+bool GridClustering::IsWhole(const Plane* plane, int pointCount) {
     if (plane == nullptr || plane->vertexCount != 3)
         return false;
     for (int j = 0; j < 3; ++j)
@@ -29,8 +31,6 @@ bool IsWhole(const Plane* plane, int pointCount) {
             return false;
     return true;
 }
-
-}  // namespace
 
 GridClustering::GridClustering(const FstShape& source, const std::atomic<bool>& stop)
     : source(source), stop(stop) {
@@ -64,7 +64,7 @@ bool GridClustering::Sort(double size, int limit) {
     cellSize = size;
     sortedShare = 1.0;
     cellOf.assign(pointCount, -1);
-    firstPoint.clear();
+    keptPoint.clear();
     KeyTable cells(limit + 1);
     std::int64_t lastKey = -1;
     int lastCell = -1;
@@ -79,7 +79,7 @@ bool GridClustering::Sort(double size, int limit) {
             lastKey = key;
             lastCell = cells.Add(key);
             if (lastCell == CellCount())
-                firstPoint.push_back(i);
+                keptPoint.push_back(i);
             if (CellCount() > limit) {
                 sortedShare = static_cast<double>(i + 1) / pointCount;
                 return false;
@@ -87,11 +87,47 @@ bool GridClustering::Sort(double size, int limit) {
         }
         cellOf[i] = lastCell;
     }
+    if (!Refine(limit))
+        return false;
+    KeepMiddlePoints();
+    return true;
+}
+
+// The kept point of a cell is still the first of its points in the shape's order: the
+// smaller cell of that point keeps the cell's number, the others are numbered after the
+// cells.
+bool GridClustering::Refine(int limit) {
+    if (TexturedCount() == 0 || CellCount() == 0)
+        return true;
+    const std::vector<bool> bent = TextureBend::BentCells(source, TexturedCount(), cellOf, CellCount(), cellSize,
+                                                          bendShare * source.textureExtent, harderFactor, stop);
+    const int bentCount = static_cast<int>(std::count(bent.begin(), bent.end(), true));
+    if (stop || bentCount == 0)
+        return !stop;
+    constexpr int split = refineFactor * refineFactor * refineFactor;
+    KeyTable smaller(static_cast<int>(std::min<std::int64_t>(std::int64_t(bentCount) * split, pointCount)));
+    std::vector<int> numbers;
+    std::vector<bool> renumbered(CellCount(), false);
+    for (int i = 0; i < pointCount; ++i) {
+        const int cell = cellOf[i];
+        if (cell < 0 || !bent[cell])
+            continue;
+        const int number = smaller.Add(std::int64_t(cell) * split + SubCell(Point(i)));
+        if (number == static_cast<int>(numbers.size())) {
+            numbers.push_back(renumbered[cell] ? CellCount() : cell);
+            if (renumbered[cell])
+                keptPoint.push_back(i);
+            renumbered[cell] = true;
+            if (CellCount() > limit)
+                return false;
+        }
+        cellOf[i] = numbers[number];
+    }
     return true;
 }
 
 int GridClustering::CellCount() const {
-    return static_cast<int>(firstPoint.size());
+    return static_cast<int>(keptPoint.size());
 }
 
 double GridClustering::ProjectedCells() const {
@@ -138,7 +174,7 @@ std::unique_ptr<FstShape> GridClustering::MakeShape() const {
     shape->pointCount = CellCount();
     shape->points = ShapeAllocator::AllocateArray<double>(3LL * shape->pointCount);
     for (int cell = 0; cell < shape->pointCount; ++cell)
-        std::copy_n(Point(firstPoint[cell]), 3, shape->points + 3LL * cell);
+        std::copy_n(Point(keptPoint[cell]), 3, shape->points + 3LL * cell);
     const int count = KeptCount();
     shape->planeCount = count;
     shape->planes = ShapeAllocator::AllocateArray<Plane*>(count);
@@ -165,6 +201,55 @@ std::int64_t GridClustering::Key(const double* p) const {
         key = key << keyBits | static_cast<std::int64_t>(std::clamp(at, 0.0, double(keyLimit - 1)));
     }
     return key;
+}
+
+// The copy's points then spread over the shape as its points do, and where a cell touches
+// a face of the box, the kept point is the one nearest that face, so that the copy's
+// border reaches the shape's.
+void GridClustering::KeepMiddlePoints() {
+    std::vector<Sum> sums(CellCount());
+    for (int i = 0; i < pointCount; ++i)
+        if (cellOf[i] >= 0) {
+            Sum& sum = sums[cellOf[i]];
+            for (int axis = 0; axis < 3; ++axis)
+                sum.at[axis] += Point(i)[axis];
+            ++sum.count;
+        }
+    std::vector<double> nearest(CellCount(), INFINITY);
+    for (int i = 0; i < pointCount; ++i) {
+        const int cell = cellOf[i];
+        if (cell < 0)
+            continue;
+        const double* p = Point(i);
+        double distance = 0.0;
+        for (int axis = 0; axis < 3; ++axis) {
+            const double way = p[axis] - Aim(sums[cell], p, axis);
+            distance += way * way;
+        }
+        if (distance < nearest[cell]) {
+            nearest[cell] = distance;
+            keptPoint[cell] = i;
+        }
+    }
+}
+
+double GridClustering::Aim(const Sum& sum, const double* p, int axis) const {
+    const double at = std::floor((p[axis] - low[axis]) / cellSize);
+    if (at <= 0.0)
+        return low[axis];
+    if (at >= std::floor((high[axis] - low[axis]) / cellSize))
+        return high[axis];
+    return sum.at[axis] / sum.count;
+}
+
+int GridClustering::SubCell(const double* p) const {
+    int sub = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        const double at = (p[axis] - low[axis]) / cellSize;
+        const double within = std::floor((at - std::floor(at)) * refineFactor);
+        sub = sub * refineFactor + static_cast<int>(std::clamp(within, 0.0, double(refineFactor - 1)));
+    }
+    return sub;
 }
 
 std::int64_t GridClustering::SortedKey(const int* cells) {
@@ -225,7 +310,7 @@ GridClustering::CellPositions GridClustering::PositionsOfCellPoints() const {
             for (int j = 0; j < 3; ++j) {
                 const int point = plane->vertices[j];
                 const int cell = cellOf[point];
-                if (cell >= 0 && firstPoint[cell] == point)
+                if (cell >= 0 && keptPoint[cell] == point)
                     take(cell, source.texCoords[i], j);
             }
         }
@@ -246,14 +331,19 @@ GridClustering::Sides GridClustering::SidesOf(int plane) const {
     const int* v = source.planes[plane]->vertices;
     Sides sides;
     for (int j = 0; j < 3; ++j) {
-        sides.space += SpaceDistance(Point(v[j]), Point(v[(j + 1) % 3]));
-        sides.texture += TextureDistance(Corner(coords, j), Corner(coords, (j + 1) % 3));
+        const double space = SpaceDistance(Point(v[j]), Point(v[(j + 1) % 3]));
+        const double texture = TextureDistance(Corner(coords, j), Corner(coords, (j + 1) % 3));
+        if (space > 0.0 && (sides.space == 0.0 || texture * sides.space > sides.texture * space)) {
+            sides.space = space;
+            sides.texture = texture;
+        }
     }
     return sides;
 }
 
-// A position that lies farther from the corner's own, against the way from the corner to
-// the cell's point, than the triangle's texture stretches over its sides twice over, is
+// A position that lies farther from the corner's own than twice what the triangle's
+// texture stretches over the way from the corner to the cell's point, along the side
+// where it stretches most (around a pole, far more across than along the meridians), is
 // one across a seam of the texture from it (or the cell's point is one of many at the same
 // place, as at a pole): the cell's point then takes the position that the triangle's own
 // texture gives it, carried on over its plane.
@@ -261,7 +351,7 @@ GridClustering::TexturePosition GridClustering::CornerPosition(const CellPositio
                                                                int cell, int plane, int corner) const {
     const TexturePosition wanted = Corner(source.texCoords[plane], corner);
     const int* v = source.planes[plane]->vertices;
-    const double way = SpaceDistance(Point(v[corner]), Point(firstPoint[cell]));
+    const double way = SpaceDistance(Point(v[corner]), Point(keptPoint[cell]));
     const double reach = sides.space > 0.0 ? 2.0 * sides.texture / sides.space * way : INFINITY;
     TexturePosition nearest = wanted;
     double least = INFINITY;
@@ -272,7 +362,7 @@ GridClustering::TexturePosition GridClustering::CornerPosition(const CellPositio
             nearest = cells.positions[k];
         }
     }
-    return least <= reach ? nearest : CarriedOn(plane, Point(firstPoint[cell]), wanted);
+    return least <= reach ? nearest : CarriedOn(plane, Point(keptPoint[cell]), wanted);
 }
 
 // The barycentric coordinates of the point's foot on the triangle's plane weigh the

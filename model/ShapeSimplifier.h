@@ -8,9 +8,10 @@
 class FstShape;
 
 // A shape like another with far fewer triangles, for frames that must be quick: the points
-// are clustered on a grid of cubic cells, each cell keeps the first of its points, and a
-// triangle whose corners fall in three different cells is kept once for those cells, each
-// corner with the texture position that its cell's point has (GridClustering::MakeShape).
+// are clustered on a grid of cubic cells (smaller ones where the texture bends hard), each
+// cell keeps the point nearest the mean of its points, and a triangle whose corners fall
+// in three different cells is kept once for those cells, each corner with the texture
+// position that its cell's point has (GridClustering::MakeShape).
 // The kept points are points of the shape, so the simplified shape lies where the shape
 // lies and its box is the shape's to within one cell.
 // Only three-vertex planes are kept. Built on a thread of its own by Start, or in place by

@@ -462,7 +462,8 @@ const SimplifyCase simplifyCases[] = {
      [](const QImage& full, const QImage& simplified) { EXPECT_EQ(simplified, full); }},
     {"LargeModelLooksTheSame",
      [](const ModelFolder& f) {
-         f.WriteGrid("grid", 710, "globe.png");
+         // Turned, so that its border runs across the copy's cells.
+         f.WriteGrid("grid", 710, "globe.png", 30.0);
          CopyExample(f, "globe.png");
          return "grid.fsd";
      },

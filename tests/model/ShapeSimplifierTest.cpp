@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <thread>
 
 #include "FstShape.h"
@@ -57,6 +58,34 @@ std::unique_ptr<FstShape> Grid(int n, bool textured = true, bool rough = false, 
         }
     }
     return shape;
+}
+
+// The grid with the texture turning round its middle, as around a pole: a point at angle
+// a and distance r from the middle has the position (a / 2 pi, r / span), and a triangle
+// across the half-line of angle pi takes the angles past it on from there.
+std::unique_ptr<FstShape> Pole(int n) {
+    auto shape = Grid(n);
+    for (int k = 0; k < shape->planeCount; ++k) {
+        double st[3][2];
+        for (int j = 0; j < 3; ++j) {
+            const double* p = shape->points + 3LL * shape->planes[k]->vertices[j];
+            st[j][0] = std::atan2(p[1] - span / 2, p[0] - span / 2) / (2 * std::numbers::pi) + 0.5;
+            st[j][1] = std::hypot(p[0] - span / 2, p[1] - span / 2) / span;
+        }
+        const double most = std::max({st[0][0], st[1][0], st[2][0]});
+        for (auto& corner : st)
+            corner[0] += most - corner[0] > 0.5 ? 1.0 : 0.0;
+        shape->texCoords[k] = {st[0][0], st[0][1], st[1][0], st[1][1], st[2][0], st[2][1]};
+    }
+    return shape;
+}
+
+// The copy's points within radius of the grid's middle.
+int PointsNearTheMiddle(const FstShape& shape, double radius) {
+    int near = 0;
+    for (int i = 0; i < shape.pointCount; ++i)
+        near += std::hypot(shape.points[3LL * i] - span / 2, shape.points[3LL * i + 1] - span / 2) < radius;
+    return near;
 }
 
 struct Box {
@@ -128,6 +157,21 @@ TEST(ShapeSimplifierTest, SeamsOfTheTextureStaySeams) {
         }
     }
     EXPECT_GT(away, simple->planeCount / 2);
+}
+
+// Where the texture turns round a point, the copy keeps smaller cells, so that its
+// triangles can follow it; a seam of the texture keeps the cells as they are.
+TEST(ShapeSimplifierTest, KeepsSmallerCellsWhereTheTextureTurnsRound) {
+    const auto plain = ShapeSimplifier::Build(*Grid(300), 5000, goOn);
+    const auto pole = ShapeSimplifier::Build(*Pole(300), 5000, goOn);
+    const auto seam = ShapeSimplifier::Build(*Grid(300, true, false, true), 5000, goOn);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(pole, nullptr);
+    ASSERT_NE(seam, nullptr);
+    EXPECT_LE(pole->planeCount, 5000);
+    const double radius = 0.05 * span;
+    EXPECT_GE(PointsNearTheMiddle(*pole, radius), 2 * PointsNearTheMiddle(*plain, radius));
+    EXPECT_EQ(seam->pointCount, plain->pointCount);
 }
 
 TEST(ShapeSimplifierTest, TakesAtMostATenthOfTheShapesMemory) {

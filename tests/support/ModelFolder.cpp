@@ -1,5 +1,7 @@
 #include "ModelFolder.h"
 
+#include <cmath>
+#include <numbers>
 #include <string>
 
 #include "FixtureModels.h"
@@ -16,11 +18,14 @@ void ModelFolder::WriteSquareTx(const std::string& baseName, const std::string& 
     Write(baseName + ".tx", FixtureModels::SquareTx(imageName, width, height, count));
 }
 
-void ModelFolder::WriteGrid(const std::string& baseName, int n, const std::string& imageName) const {
+void ModelFolder::WriteGrid(const std::string& baseName, int n, const std::string& imageName, double turn) const {
     std::string fsd = "1 FSTShape\n1\n0\n" + std::to_string((n + 1) * (n + 1)) + "\n";
+    const double c = std::cos(turn * std::numbers::pi / 180.0), s = std::sin(turn * std::numbers::pi / 180.0);
     for (int y = 0; y <= n; ++y)
-        for (int x = 0; x <= n; ++x)
-            fsd += std::to_string(300.0 * x / n) + " " + std::to_string(300.0 * y / n) + " 0\n";
+        for (int x = 0; x <= n; ++x) {
+            const double u = 300.0 * x / n - 150.0, v = 300.0 * y / n - 150.0;
+            fsd += std::to_string(150.0 + c * u - s * v) + " " + std::to_string(150.0 + s * u + c * v) + " 0\n";
+        }
     fsd += std::to_string(2 * n * n) + "\n";
     std::string tx = imageName + "\n" + std::to_string(2 * n * n) + "\n";
     const auto pixel = [n](int x, int y) {

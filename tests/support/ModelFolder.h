@@ -13,7 +13,8 @@ public:
     // The square's .tx file for an image of width x height pixels, with count planes.
     void WriteSquareTx(const std::string& baseName, const std::string& imageName,
                        int width, int height, int count = 2) const;
-    // A square 300 units across of n x n cells, two triangles each; with an image name, a
-    // .tx file that spreads an image of 256 x 256 pixels over the whole square.
-    void WriteGrid(const std::string& baseName, int n, const std::string& imageName = "") const;
+    // A square 300 units across of n x n cells, two triangles each, turned by turn degrees
+    // in its plane about its middle; with an image name, a .tx file that spreads an image
+    // of 256 x 256 pixels over the whole square.
+    void WriteGrid(const std::string& baseName, int n, const std::string& imageName = "", double turn = 0.0) const;
 };
