@@ -91,12 +91,12 @@ int main(int argc, char** argv) {
         pool->setExpiryTimeout(-1);
         pool->start([] {});
     }
-    // Under an address-space limit the files are read only once the window's OpenGL
-    // context is made: the driver dereferences allocations that failed when the model
-    // has taken the room before it.
     // Windows and message boxes, each box told on standard error too.
     WindowVoice voice("vantiro");
     Voice::Set(voice);
+    // Under an address-space limit the files are read only once the window's OpenGL
+    // context is made: the driver dereferences allocations that failed when the model
+    // has taken the room before it.
     ViewerApp app(commandLine.files, !room.tight && !addressLimited);
     QApplication::setApplicationName(QStringLiteral("vantiro"));
     // The desktop entry's name, by which Wayland compositors give the window its icon.
