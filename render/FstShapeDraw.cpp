@@ -74,7 +74,6 @@ int TexturedCount(const FstShape& shape) {
 // Three-vertex planes only, each with the record at its own position, white under the
 // default modulation so that the texture shows its own colours. Texturing and the planes'
 // depth offset are off again after them, so nothing drawn later is textured or offset.
-
 void DrawPlanes(const FstShape& shape, const GlView& view, int first, int last) {
     const int pointCount = UsablePointCount(shape);
     const int count = std::min(last, TexturedCount(shape));
