@@ -87,10 +87,7 @@ bool GridClustering::Sort(double size, int limit) {
         }
         cellOf[i] = lastCell;
     }
-    if (!Refine(limit))
-        return false;
-    KeepMiddlePoints();
-    return true;
+    return Refine(limit);
 }
 
 // The kept point of a cell is still the first of its points in the shape's order: the
@@ -109,6 +106,8 @@ bool GridClustering::Refine(int limit) {
     std::vector<int> numbers;
     std::vector<bool> renumbered(CellCount(), false);
     for (int i = 0; i < pointCount; ++i) {
+        if (i % stopInterval == 0 && stop)
+            return false;
         const int cell = cellOf[i];
         if (cell < 0 || !bent[cell])
             continue;
@@ -118,8 +117,10 @@ bool GridClustering::Refine(int limit) {
             if (renumbered[cell])
                 keptPoint.push_back(i);
             renumbered[cell] = true;
-            if (CellCount() > limit)
+            if (CellCount() > limit) {
+                sortedShare = static_cast<double>(i + 1) / pointCount;
                 return false;
+            }
         }
         cellOf[i] = numbers[number];
     }
@@ -169,7 +170,9 @@ int GridClustering::WholeCount() const {
     return wholeCount;
 }
 
-std::unique_ptr<FstShape> GridClustering::MakeShape() const {
+std::unique_ptr<FstShape> GridClustering::MakeShape() {
+    // Only for the pass that becomes a copy: a pass sorts and collects without them.
+    KeepMiddlePoints();
     auto shape = std::make_unique<FstShape>();
     shape->pointCount = CellCount();
     shape->points = ShapeAllocator::AllocateArray<double>(3LL * shape->pointCount);

@@ -38,8 +38,8 @@ public:
     // The longest side of the box.
     double Extent() const;
     // Sorts the points into cells of side size, the cells that the texture bends hard
-    // across into refineFactor^3 smaller ones, and keeps a point of each; false when
-    // stopped or when there are more than limit cells.
+    // across into refineFactor^3 smaller ones; false when stopped or when there are more
+    // than limit cells.
     bool Sort(double size, int limit);
     int CellCount() const;
     // The cells that the last Sort would have made had it gone to the end.
@@ -51,12 +51,13 @@ public:
     int KeptCount() const;
     // How many triangles the last Collect found whole, up to the most it counts.
     int WholeCount() const;
-    // A shape of the cells' points and the kept triangles. Each corner of a kept
+    // A shape of the cells' points (each the point nearest the mean of the cell's points)
+    // and the kept triangles. Each corner of a kept
     // triangle takes the texture position that its cell's point has in the textured
     // triangles around that point: of those, the one nearest the position of the corner
     // in the cell of the triangle it was kept for, so that the texture runs on across the
     // kept triangles and a seam of the texture stays one.
-    std::unique_ptr<FstShape> MakeShape() const;
+    std::unique_ptr<FstShape> MakeShape();
 
 private:
     struct Kept {
