@@ -56,6 +56,7 @@ bool ModelRead::StartThreads() {
     }
     Stop();
     found = {};
+    shapeFailure = {};
     return false;
 }
 
