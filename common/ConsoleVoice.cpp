@@ -7,10 +7,14 @@
 
 ConsoleVoice::ConsoleVoice(std::string program) : program(std::move(program)) {}
 
+// One line for a terminal: without the line end the text may have, and with every other
+// control character (a line break or an escape sequence in a file name) shown as '?'.
 void ConsoleVoice::Tell(const std::string& text) {
-    const bool ended = !text.empty() && text.back() == '\n';
-    std::fprintf(stderr, "%s%s%s%s", program.c_str(), program.empty() ? "" : ": ", text.c_str(),
-                 ended ? "" : "\n");
+    std::string line = text.ends_with('\n') ? text.substr(0, text.size() - 1) : text;
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '?';
+    std::fprintf(stderr, "%s%s%s\n", program.c_str(), program.empty() ? "" : ": ", line.c_str());
 }
 
 std::unique_ptr<Progress> ConsoleVoice::ShowProgress() {

@@ -14,6 +14,8 @@ TEST(Console, MessagesAreWrittenToStandardErrorAsLines) {
         {"", "Cannot load image b.png\n", "Cannot load image b.png\n"},
         {"vantiro-render", "Cannot load image b.png\n", "vantiro-render: Cannot load image b.png\n"},
         {"vantiro-convert", "File a.fsd is not FST file!", "vantiro-convert: File a.fsd is not FST file!\n"},
+        // A file name's line break or escape sequence does not reach the terminal.
+        {"vantiro-render", "File a\nb\x1b[2J.fsd is not FST file!", "vantiro-render: File a?b?[2J.fsd is not FST file!\n"},
     };
     for (const Row& row : rows) {
         ConsoleVoice voice(row.program);
