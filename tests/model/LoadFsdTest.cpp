@@ -16,6 +16,7 @@
 #include "FstShape.h"
 #include "FstTokenReader.h"
 #include "OneProcessor.h"
+#include "Processors.h"
 #include "Progress.h"
 #include "RowName.h"
 #include "ScratchFolder.h"
@@ -290,7 +291,14 @@ Samples Steps(std::initializer_list<std::tuple<std::string, int, int>> stages) {
     return samples;
 }
 
-class LoadFsdProgressTest : public testing::TestWithParam<std::tuple<ProgressRow, bool>> {};
+// The window follows the read's threads only where there is a second processor to run them.
+class LoadFsdProgressTest : public testing::TestWithParam<std::tuple<ProgressRow, bool>> {
+protected:
+    void SetUp() override {
+        if (std::get<1>(GetParam()) && Processors::Available() < 2)
+            GTEST_SKIP() << "one processor: the read has no threads of its own here";
+    }
+};
 
 // The captions in order, each once where it repeats.
 std::vector<std::string> Captions(const Samples& samples) {

@@ -16,6 +16,7 @@
 #include "FstShape.h"
 #include "ModelRead.h"
 #include "OneProcessor.h"
+#include "Processors.h"
 #include "ProcessReads.h"
 #include "Progress.h"
 #include "ScratchFolder.h"
@@ -63,9 +64,19 @@ struct ReadFixture {
     FstShape shape;
 };
 
+// The read has threads of its own only where there is a second processor.
+void SkipOnOneProcessor() {
+    if (Processors::Available() < 2)
+        GTEST_SKIP() << "one processor: the read has no threads of its own here";
+}
+
 // Each case runs where the read has threads of its own, and on one processor, where it
 // runs on the taker's thread.
 struct ModelReadTest : ReadFixture, testing::TestWithParam<bool> {
+    void SetUp() override {
+        if (!GetParam())
+            SkipOnOneProcessor();
+    }
     std::unique_ptr<ModelRead> Read(const std::string& base) {
         std::optional<OneProcessor> one;
         if (GetParam())
@@ -74,7 +85,9 @@ struct ModelReadTest : ReadFixture, testing::TestWithParam<bool> {
     }
 };
 
-struct ModelReadFileTest : ReadFixture, testing::Test {};
+struct ModelReadFileTest : ReadFixture, testing::Test {
+    void SetUp() override { SkipOnOneProcessor(); }
+};
 
 INSTANTIATE_TEST_SUITE_P(Ways, ModelReadTest, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
     return std::string(info.param ? "OnTheTakersThread" : "OnThreadsOfItsOwn");
