@@ -422,7 +422,7 @@ const MotionCase motionCases[] = {
     {"PlanesBackOn", true,
      [](ViewerDlg& viewer) {
          Key(viewer, Qt::Key_F4);
-         WaitUntil([&] { return !viewer.budget.LastFrameSimplified() && !viewer.fullFrame.Running(); });
+         ASSERT_TRUE(WaitUntil([&] { return !viewer.budget.LastFrameSimplified() && !viewer.fullFrame.Running(); }));
          Key(viewer, Qt::Key_F4);
      },
      true, nullptr},
@@ -494,7 +494,7 @@ class WhileAFullFrameIsDrawn : public testing::TestWithParam<WhileDrawnCase> {};
 // it, answered from the copy; the full frame follows.
 TEST_P(WhileAFullFrameIsDrawn, TheInputCountsWholeAndTheCopyAnswersIt) {
     const WhileDrawnCase& row = GetParam();
-    ShownViewer viewer({"vantiro", LargeModel()});
+    ShownViewer viewer({LargeModel()});
     ASSERT_TRUE(WaitUntil([&] { return viewer->budget.Simplified() != nullptr && !viewer->fullFrame.Running(); }, 60000));
     const double rotateX = viewer->view.rotateX, rotateY = viewer->view.rotateY,
                  distance = viewer->view.distance;

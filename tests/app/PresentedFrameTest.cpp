@@ -25,6 +25,7 @@
 #include "AppTestSupport.h"
 #include "PixelBox.h"
 #include "RowName.h"
+#include "HangReport.h"
 #include "HeadlessWeston.h"
 #include "HeadlessXvfb.h"
 #include "WindowVoice.h"
@@ -367,12 +368,12 @@ const Row rows[] = {
     {"HiddenDuringAFullFrameDrawsItWhenShown", "cube.fsd",
      [](ShownViewer& viewer) {
          DropScan(viewer);
-         WaitUntil([&] { return !viewer->fullFrame.Running(); }, 60000);
+         ASSERT_TRUE(WaitUntil([&] { return !viewer->fullFrame.Running(); }, 60000));
          DragFrames() = {FrameOnScreen(viewer)};
          viewer->OnPaint();
          ASSERT_TRUE(viewer->fullFrame.Running());
          viewer->hide();
-         WaitUntil([&] { return !viewer->Surface()->isExposed(); });
+         ASSERT_TRUE(WaitUntil([&] { return !viewer->Surface()->isExposed(); }));
          const double drawnWhenHidden = viewer->fullFrame.Milliseconds();
          WaitUntil([&] { return !viewer->fullFrame.Running(); }, 60000);
          Notes() = {viewer->fullFrame.Milliseconds() == drawnWhenHidden ? "no more drawn" : "drawn on"};
@@ -467,6 +468,7 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
+    HangReport::Arm();
     const std::string option = argc > 1 ? argv[1] : "";
     if (option.rfind("--wayland", 0) == 0) {
         weston = std::make_unique<HeadlessWeston>(option == "--wayland=2" ? 2 : 1);
